@@ -1,0 +1,182 @@
+#include "platform/field_codec.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/runtime.hpp"
+
+namespace platform {
+
+namespace detail {
+
+std::string jsonTypeName(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "an unknown value";
+    }
+}
+
+void throwExpected(const char* what, const nlohmann::json& got) {
+    throw FieldError(std::string("expected ") + what + ", got " + jsonTypeName(got));
+}
+
+std::string formatNumber(double v) {
+    if (v == 0) return "0";
+    char buf[64];
+    // Floats are shown as the shortest text that reads back as the same float.
+    const float f = static_cast<float>(v);
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    if (ec != std::errc{}) return std::to_string(v);
+    return std::string(buf, p);
+}
+
+double floatToJson(float v) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc{}) return v;
+    double d = v;
+    std::from_chars(buf, p, d);
+    return d;
+}
+
+bool numberMatches(double actual, std::string_view expected) {
+    auto v = parseFloatArg(expected);
+    return v && std::abs(actual - *v) <= 0.0001;
+}
+
+std::string objectDisplayName(const SceneObject* o) { return o ? o->name() : "none"; }
+
+SceneObject* objectOf(Component* c) { return c ? &c->object() : nullptr; }
+
+const char* registeredName(const ClassInfo& info) { return info.name.c_str(); }
+
+}  // namespace detail
+
+namespace {
+CurveWrap wrapFromJson(const nlohmann::json& j, const char* key) {
+    if (!j.contains(key)) return CurveWrap::Clamp;
+    const auto& w = j[key];
+    if (!w.is_string()) throw FieldError("expected \"clamp\", \"loop\" or \"pingpong\"", std::string("/") + key);
+    const auto s = w.get<std::string>();
+    if (s == "clamp") return CurveWrap::Clamp;
+    if (s == "loop") return CurveWrap::Loop;
+    if (s == "pingpong") return CurveWrap::PingPong;
+    throw FieldError("expected \"clamp\", \"loop\" or \"pingpong\", got \"" + s + "\"", std::string("/") + key);
+}
+const char* wrapName(CurveWrap w) {
+    switch (w) {
+        case CurveWrap::Loop: return "loop";
+        case CurveWrap::PingPong: return "pingpong";
+        default: return "clamp";
+    }
+}
+}  // namespace
+
+void FieldCodec<EasingCurve>::read(const nlohmann::json& j, EasingCurve& v, FieldReadContext&) {
+    if (!j.is_object()) detail::throwExpected("a curve object {\"keys\": [...]}", j);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "keys" && it.key() != "before" && it.key() != "after")
+            throw FieldError("unknown curve member \"" + it.key() + "\"", "/" + it.key());
+    if (!j.contains("keys") || !j["keys"].is_array())
+        throw FieldError("a curve needs an array \"keys\"", "/keys");
+    std::vector<CurveKey> keys;
+    const auto& ks = j["keys"];
+    for (std::size_t i = 0; i < ks.size(); ++i) {
+        const auto& k = ks[i];
+        const std::string where = "/keys/" + std::to_string(i);
+        if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+            throw FieldError("a key is [time, value] or [time, value, inTangent, outTangent]", where);
+        for (std::size_t n = 0; n < k.size(); ++n)
+            if (!k[n].is_number()) throw FieldError("expected a number, got " + detail::jsonTypeName(k[n]), where + "/" + std::to_string(n));
+        CurveKey key{k[0].get<float>(), k[1].get<float>(), 0, 0};
+        if (k.size() == 4) {
+            key.inTangent = k[2].get<float>();
+            key.outTangent = k[3].get<float>();
+        }
+        keys.push_back(key);
+    }
+    v = EasingCurve(std::move(keys), wrapFromJson(j, "before"), wrapFromJson(j, "after"));
+}
+
+void FieldCodec<EasingCurve>::write(const EasingCurve& v, nlohmann::json& j, FieldWriteContext&) {
+    nlohmann::json keys = nlohmann::json::array();
+    for (const CurveKey& k : v.keys())
+        keys.push_back({detail::floatToJson(k.time), detail::floatToJson(k.value),
+                        detail::floatToJson(k.inTangent), detail::floatToJson(k.outTangent)});
+    j = {{"keys", keys}};
+    if (v.wrapBefore() != CurveWrap::Clamp) j["before"] = wrapName(v.wrapBefore());
+    if (v.wrapAfter() != CurveWrap::Clamp) j["after"] = wrapName(v.wrapAfter());
+}
+
+std::string FieldCodec<EasingCurve>::display(const EasingCurve& v) {
+    return "curve of " + std::to_string(v.keys().size()) + " keys";
+}
+
+void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& v, FieldReadContext& ctx) {
+    if (!j.is_object()) detail::throwExpected("a binding {\"target\", \"method\", \"argument\"}", j);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "target" && it.key() != "method" && it.key() != "argument")
+            throw FieldError("unknown binding member \"" + it.key() + "\"", "/" + it.key());
+    Binding b;
+    if (!j.contains("target")) throw FieldError("a binding needs a \"target\" object id", "/target");
+    try {
+        FieldCodec<ObjectRef>::read(j["target"], b.target, ctx);
+    } catch (const FieldError& e) {
+        throw FieldError(e.what(), "/target");
+    }
+    if (!j.contains("method") || !j["method"].is_string() || j["method"].get<std::string>().empty())
+        throw FieldError("a binding needs a \"method\" name", "/method");
+    b.method = j["method"].get<std::string>();
+    if (j.contains("argument") && !j["argument"].is_null()) {
+        const auto& a = j["argument"];
+        if (a.is_string())
+            b.argument = a.get<std::string>();
+        else if (a.is_boolean())
+            b.argument = a.get<bool>() ? "true" : "false";
+        else if (a.is_number_integer())
+            b.argument = std::to_string(a.get<long long>());
+        else if (a.is_number())
+            b.argument = detail::formatNumber(a.get<double>());
+        else
+            throw FieldError("a binding argument is a string, number or boolean", "/argument");
+    }
+    v = std::move(b);
+}
+
+void FieldCodec<Binding>::write(const Binding& v, nlohmann::json& j, FieldWriteContext& ctx) {
+    j = nlohmann::json::object();
+    FieldCodec<ObjectRef>::write(v.target, j["target"], ctx);
+    j["method"] = v.method;
+    if (v.argument) j["argument"] = *v.argument;
+}
+
+std::string FieldCodec<Binding>::display(const Binding& v) {
+    std::string s = detail::objectDisplayName(v.target.get()) + "." + v.method;
+    if (v.argument) s += "(" + *v.argument + ")";
+    return s;
+}
+
+void Binding::invoke(MethodArg eventValue) const {
+    SceneObject* o = target.get();
+    Runtime* rt = Runtime::currentOrNull();
+    if (!rt) return;
+    if (!o) {
+        rt->log().error("binding to \"" + method + "\" has no target object");
+        return;
+    }
+    MethodArg arg = argument ? MethodArg(*argument) : eventValue;
+    rt->sendMessage(*o, method, arg);
+}
+
+void invokeAll(const BindingList& bindings, MethodArg eventValue) {
+    for (const Binding& b : bindings) b.invoke(eventValue);
+}
+
+}  // namespace platform

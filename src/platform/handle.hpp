@@ -1,0 +1,39 @@
+#pragma once
+// Generation-checked handles. Deferred work (delayed calls, queued messages, sequences, physics
+// notices) holds one of these, never a raw pointer, and drops its work when the target is gone.
+//
+// Generations come from one process-wide counter, so a handle kept from an earlier runtime never
+// matches a slot of a later one.
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+[[nodiscard]] std::uint32_t nextGeneration();
+
+template <class Tag>
+struct Handle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  ///< 0 never names a live slot
+
+    [[nodiscard]] bool isNull() const { return generation == 0; }
+    explicit operator bool() const { return generation != 0; }
+    friend bool operator==(Handle, Handle) = default;
+};
+
+struct ObjectTag;
+struct ComponentTag;
+struct SequenceTag;
+using ObjectHandle = Handle<ObjectTag>;
+using ComponentHandle = Handle<ComponentTag>;
+using SequenceHandle = Handle<SequenceTag>;
+
+}  // namespace platform
+
+template <class Tag>
+struct std::hash<platform::Handle<Tag>> {
+    std::size_t operator()(platform::Handle<Tag> h) const noexcept {
+        return (std::size_t{h.index} << 32) ^ h.generation;
+    }
+};

@@ -1,0 +1,402 @@
+// Scene files: reading (structure check, object creation, field application) · writing ·
+// the build list.
+
+#include "platform/scene_file.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <unordered_set>
+
+#include "platform/runtime.hpp"
+
+namespace platform {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string inQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.push_back('"');
+    out.append(s);
+    out.push_back('"');
+    return out;
+}
+
+std::string lineColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+void checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& path,
+               const auto& fail) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || it.key() == a;
+        if (!ok) fail(path + "/" + it.key(), "unknown member " + inQuotes(it.key()));
+    }
+}
+
+glm::vec3 readVec3(const json& j, const std::string& path, const auto& fail) {
+    if (!j.is_array() || j.size() != 3) fail(path, "expected an array of 3 numbers, got " + detail::jsonTypeName(j));
+    glm::vec3 v;
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) fail(path + "/" + std::to_string(i), "expected a number, got " + detail::jsonTypeName(j[i]));
+        v[i] = j[i].get<float>();
+    }
+    return v;
+}
+
+}  // namespace
+
+std::string readTextFile(const std::filesystem::path& file, const char* what) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneFileError(std::string(what) + " " + inQuotes(file.string()) + ": cannot be read");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Reading ------------------------------------------------------------------------------------
+
+SceneStager::SceneStager(Runtime& runtime, const std::filesystem::path& file, Scene& staging)
+    : runtime_(runtime), staging_(staging), source_(file.string()) {
+    const std::string text = readTextFile(file, "scene file");
+    try {
+        doc_ = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string detail = e.what();
+        if (auto p = detail.find("parse error"); p != std::string::npos) detail = detail.substr(p);
+        throw SceneFileError("scene file " + inQuotes(source_) + ": " + lineColumn(text, e.byte) +
+                             ": not valid JSON (" + detail + ")");
+    }
+    parseDocument();
+}
+
+SceneStager::SceneStager(Runtime& runtime, json document, std::string source, Scene& staging)
+    : runtime_(runtime), staging_(staging), source_(std::move(source)), doc_(std::move(document)) {
+    parseDocument();
+}
+
+void SceneStager::fail(const std::string& where, const std::string& what) const {
+    throw SceneFileError("scene file " + inQuotes(source_) + ": at " + (where.empty() ? "/" : where) + ": " + what);
+}
+
+void SceneStager::parseDocument() {
+    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
+    if (!doc_.is_object()) fail("", "expected an object with an \"objects\" array, got " + detail::jsonTypeName(doc_));
+    checkKeys(doc_, {"format", "name", "objects"}, "", f);
+    if (doc_.contains("format") && !(doc_["format"].is_number_integer() && doc_["format"].get<int>() == 1))
+        fail("/format", "unsupported format (this program reads format 1)");
+    if (doc_.contains("name")) {
+        if (!doc_["name"].is_string()) fail("/name", "expected a string, got " + detail::jsonTypeName(doc_["name"]));
+        name_ = doc_["name"].get<std::string>();
+    }
+    if (!doc_.contains("objects")) fail("", "missing the \"objects\" array");
+    if (!doc_["objects"].is_array()) fail("/objects", "expected an array, got " + detail::jsonTypeName(doc_["objects"]));
+    if (!name_.empty()) staging_.name = name_;
+    flatten(doc_["objects"], "/objects", -1);
+}
+
+void SceneStager::flatten(const json& list, const std::string& path, int parent) {
+    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& o = list[i];
+        const std::string p = path + "/" + std::to_string(i);
+        if (!o.is_object()) fail(p, "expected an object, got " + detail::jsonTypeName(o));
+        checkKeys(o, {"id", "name", "tag", "active", "transform", "components", "children"}, p, f);
+        for (const char* k : {"id", "name", "tag"})
+            if (o.contains(k) && !o[k].is_string()) fail(p + "/" + k, "expected a string, got " + detail::jsonTypeName(o[k]));
+        if (o.contains("active") && !o["active"].is_boolean())
+            fail(p + "/active", "expected a boolean, got " + detail::jsonTypeName(o["active"]));
+        if (o.contains("transform")) {
+            const json& t = o["transform"];
+            if (!t.is_object()) fail(p + "/transform", "expected an object, got " + detail::jsonTypeName(t));
+            checkKeys(t, {"position", "rotation", "scale"}, p + "/transform", f);
+        }
+        if (o.contains("components")) {
+            const json& cs = o["components"];
+            if (!cs.is_array()) fail(p + "/components", "expected an array, got " + detail::jsonTypeName(cs));
+            for (std::size_t c = 0; c < cs.size(); ++c) {
+                const std::string cp = p + "/components/" + std::to_string(c);
+                if (!cs[c].is_object()) fail(cp, "expected an object, got " + detail::jsonTypeName(cs[c]));
+                checkKeys(cs[c], {"class", "id", "enabled", "fields"}, cp, f);
+                if (!cs[c].contains("class") || !cs[c]["class"].is_string()) fail(cp, "a component needs a \"class\" name");
+                if (cs[c].contains("id") && !cs[c]["id"].is_string()) fail(cp + "/id", "expected a string");
+                if (cs[c].contains("enabled") && !cs[c]["enabled"].is_boolean()) fail(cp + "/enabled", "expected a boolean");
+                if (cs[c].contains("fields") && !cs[c]["fields"].is_object())
+                    fail(cp + "/fields", "expected an object, got " + detail::jsonTypeName(cs[c]["fields"]));
+            }
+        }
+        if (o.contains("children") && !o["children"].is_array())
+            fail(p + "/children", "expected an array, got " + detail::jsonTypeName(o["children"]));
+        nodes_.push_back(Node{&o, p, parent});
+        const int self = static_cast<int>(nodes_.size() - 1);
+        if (o.contains("children")) flatten(o["children"], p + "/children", self);
+    }
+}
+
+void SceneStager::createNode(Node& n) {
+    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
+    const json& o = *n.json;
+    SceneObject* parent = n.parent >= 0 ? nodes_[n.parent].object : nullptr;
+    SceneObject& obj = runtime_.createObjectIn(staging_, o.value("name", std::string("Object")), parent);
+    n.object = &obj;
+    if (o.contains("id")) {
+        const std::string id = o["id"].get<std::string>();
+        if (!objectIds_.emplace(id, &obj).second || componentIds_.count(id)) fail(n.path + "/id", "the id " + inQuotes(id) + " is used twice");
+        obj.setFileId(id);
+    }
+    if (o.contains("tag")) obj.setTag(o["tag"].get<std::string>());
+    if (o.contains("active")) obj.setActive(o["active"].get<bool>());
+    if (o.contains("transform")) {
+        const json& t = o["transform"];
+        const std::string tp = n.path + "/transform";
+        if (t.contains("position")) obj.transform().setLocalPosition(readVec3(t["position"], tp + "/position", f));
+        if (t.contains("rotation")) obj.transform().setLocalEulerAngles(readVec3(t["rotation"], tp + "/rotation", f));
+        if (t.contains("scale")) obj.transform().setLocalScale(readVec3(t["scale"], tp + "/scale", f));
+    }
+    if (o.contains("components")) {
+        const json& cs = o["components"];
+        for (std::size_t c = 0; c < cs.size(); ++c) {
+            const std::string cp = n.path + "/components/" + std::to_string(c);
+            const std::string cls = cs[c]["class"].get<std::string>();
+            const ClassInfo* info = ClassRegistry::global().find(cls);
+            if (!info) fail(cp + "/class", "unknown component class " + inQuotes(cls));
+            Component& comp = runtime_.attachComponent(obj, info->create(), *info, false);
+            if (cs[c].contains("id")) {
+                const std::string id = cs[c]["id"].get<std::string>();
+                if (!componentIds_.emplace(id, &comp).second || objectIds_.count(id)) fail(cp + "/id", "the id " + inQuotes(id) + " is used twice");
+                comp.setFileId(id);
+            }
+            if (cs[c].contains("enabled")) comp.setEnabled(cs[c]["enabled"].get<bool>());
+        }
+    }
+}
+
+void SceneStager::applyFields(Node& n) {
+    const json& o = *n.json;
+    if (!o.contains("components")) return;
+    const json& cs = o["components"];
+    for (std::size_t c = 0; c < cs.size(); ++c) {
+        if (!cs[c].contains("fields")) continue;
+        Component& comp = *n.object->components()[c];
+        const std::string fp = n.path + "/components/" + std::to_string(c) + "/fields";
+        const json& fields = cs[c]["fields"];
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const FieldInfo* field = comp.classInfo().findField(it.key());
+            if (!field)
+                fail(fp + "/" + it.key(), comp.classInfo().name + " on object " + inQuotes(n.object->name()) +
+                                              " has no field " + inQuotes(it.key()));
+            try {
+                field->read(comp, it.value(), *this);
+            } catch (const FieldError& e) {
+                fail(fp + "/" + it.key() + e.where(), "field " + inQuotes(it.key()) + " of " + comp.classInfo().name +
+                                                          " (" + field->typeName + "): " + e.what());
+            }
+        }
+    }
+}
+
+SceneObject* SceneStager::objectById(std::string_view id) {
+    auto it = objectIds_.find(std::string(id));
+    return it == objectIds_.end() ? nullptr : it->second;
+}
+
+Component* SceneStager::componentById(std::string_view id) {
+    auto it = componentIds_.find(std::string(id));
+    return it == componentIds_.end() ? nullptr : it->second;
+}
+
+bool SceneStager::step(int maxObjects, double maxSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int done = 0;
+    auto outOfBudget = [&] {
+        return done >= maxObjects ||
+               std::chrono::duration<double>(Clock::now() - start).count() > maxSeconds;
+    };
+    while (created_ < nodes_.size()) {
+        if (outOfBudget()) return false;
+        createNode(nodes_[created_++]);
+        ++done;
+    }
+    while (applied_ < nodes_.size()) {
+        if (outOfBudget()) return false;
+        applyFields(nodes_[applied_++]);
+        ++done;
+    }
+    return true;
+}
+
+void SceneStager::buildAll() {
+    while (!step(1 << 30, 1e30)) {
+    }
+}
+
+float SceneStager::fraction() const {
+    if (nodes_.empty()) return 1.0f;
+    return static_cast<float>(created_ + applied_) / static_cast<float>(2 * nodes_.size());
+}
+
+// Writing ------------------------------------------------------------------------------------
+
+namespace {
+
+class Writer final : public FieldWriteContext {
+public:
+    explicit Writer(const Scene& scene) : scene_(scene) {}
+
+    json write() {
+        // First pass: learn which objects and components are referenced, so they get ids.
+        json dry = json::array();
+        for (SceneObject* r : scene_.roots) dry.push_back(object(*r));
+        dryRun_ = false;
+        json objects = json::array();
+        for (SceneObject* r : scene_.roots) objects.push_back(object(*r));
+        json doc = {{"format", 1}};
+        if (!scene_.name.empty()) doc["name"] = scene_.name;
+        doc["objects"] = std::move(objects);
+        return doc;
+    }
+
+    std::string idOf(const SceneObject& o) override {
+        if (o.scene() != &scene_) return {};
+        return idFor(&o, o.fileId(), "object");
+    }
+    std::string idOf(const Component& c) override {
+        if (c.object().scene() != &scene_) return {};
+        return idFor(&c, c.fileId(), "component");
+    }
+
+private:
+    std::string idFor(const void* p, const std::string& fileId, const char* prefix) {
+        if (auto it = ids_.find(p); it != ids_.end()) return it->second;
+        std::string id = fileId;
+        while (id.empty() || used_.count(id)) id = std::string(prefix) + "-" + std::to_string(++counter_);
+        used_.insert(id);
+        ids_.emplace(p, id);
+        return id;
+    }
+
+    static json vec(glm::vec3 v) {
+        return json::array({detail::floatToJson(v.x), detail::floatToJson(v.y), detail::floatToJson(v.z)});
+    }
+    static float tidyAngle(float a) {
+        const float r = std::round(a * 10000.0f) / 10000.0f;
+        return r == 0.0f ? 0.0f : r;
+    }
+
+    json object(const SceneObject& o) {
+        json j = json::object();
+        if (!dryRun_) {
+            if (auto it = ids_.find(&o); it != ids_.end())
+                j["id"] = it->second;
+            else if (!o.fileId().empty())
+                j["id"] = idOf(o);
+        }
+        j["name"] = o.name();
+        if (o.tag() != "Untagged") j["tag"] = o.tag();
+        if (!o.activeSelf()) j["active"] = false;
+        const Transform& t = o.transform();
+        json tj = json::object();
+        if (t.localPosition() != glm::vec3(0)) tj["position"] = vec(t.localPosition());
+        glm::vec3 e = t.localEulerAngles();
+        e = {tidyAngle(e.x), tidyAngle(e.y), tidyAngle(e.z)};
+        if (e != glm::vec3(0)) tj["rotation"] = vec(e);
+        if (t.localScale() != glm::vec3(1)) tj["scale"] = vec(t.localScale());
+        if (!tj.empty()) j["transform"] = std::move(tj);
+        if (!o.components().empty()) {
+            json cs = json::array();
+            for (const auto& c : o.components()) {
+                json cj = {{"class", c->classInfo().name}};
+                if (!dryRun_) {
+                    if (auto it = ids_.find(c.get()); it != ids_.end())
+                        cj["id"] = it->second;
+                    else if (!c->fileId().empty())
+                        cj["id"] = idOf(*c);
+                }
+                if (!c->enabled()) cj["enabled"] = false;
+                json fields = json::object();
+                for (const FieldInfo& f : c->classInfo().fields) f.write(*c, fields[f.name], *this);
+                if (!fields.empty()) cj["fields"] = std::move(fields);
+                cs.push_back(std::move(cj));
+            }
+            j["components"] = std::move(cs);
+        }
+        if (!o.children().empty()) {
+            json ch = json::array();
+            for (SceneObject* c : o.children()) ch.push_back(object(*c));
+            j["children"] = std::move(ch);
+        }
+        return j;
+    }
+
+    const Scene& scene_;
+    bool dryRun_ = true;
+    int counter_ = 0;
+    std::unordered_map<const void*, std::string> ids_;
+    std::unordered_set<std::string> used_;
+};
+
+}  // namespace
+
+json sceneToJson(const Scene& scene) { return Writer(scene).write(); }
+
+void writeSceneFile(const Scene& scene, const std::filesystem::path& file) {
+    const std::string text = sceneToJson(scene).dump(2) + "\n";
+    const std::filesystem::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error("scene file " + inQuotes(file.string()) + ": cannot be written");
+        out << text;
+        if (!out.flush()) throw std::runtime_error("scene file " + inQuotes(file.string()) + ": cannot be written");
+    }
+    std::filesystem::rename(tmp, file);
+}
+
+// Build list ---------------------------------------------------------------------------------
+
+BuildList BuildList::fromFile(const std::filesystem::path& file) {
+    std::string text;
+    try {
+        text = readTextFile(file, "build list");
+    } catch (const SceneFileError& e) {
+        throw std::runtime_error(e.what());
+    }
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw std::runtime_error("build list " + inQuotes(file.string()) + ": " + lineColumn(text, e.byte) + ": not valid JSON");
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw std::runtime_error("build list " + inQuotes(file.string()) + ": expected {\"scenes\": [\"file.json\", ...]}");
+    std::vector<std::filesystem::path> scenes;
+    const auto base = file.parent_path();
+    for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
+        const json& s = doc["scenes"][i];
+        if (!s.is_string())
+            throw std::runtime_error("build list " + inQuotes(file.string()) + ": at /scenes/" + std::to_string(i) + ": expected a file name");
+        scenes.push_back(base / s.get<std::string>());
+    }
+    return BuildList(std::move(scenes));
+}
+
+int BuildList::indexOf(const std::filesystem::path& p) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        if (std::filesystem::weakly_canonical(scenes_[i]) == std::filesystem::weakly_canonical(p)) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace platform

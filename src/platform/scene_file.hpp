@@ -1,0 +1,80 @@
+#pragma once
+// Scene files: reading them into a staged scene (all at once, or a few objects per frame for
+// asynchronous loads), and writing a scene back. The format is described in docs/scene-format.md.
+// Nothing of a file reaches the running scene until the whole file has been read without error.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/field_codec.hpp"
+
+namespace platform {
+
+class Runtime;
+struct Scene;
+class SceneObject;
+class Component;
+
+/// A malformed or inconsistent scene file. The message names the file and the place in it.
+class SceneFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SceneStager : private FieldReadContext {
+public:
+    /// Reads and checks the file's structure; throws SceneFileError.
+    SceneStager(Runtime& runtime, const std::filesystem::path& file, Scene& staging);
+    /// Builds from a document already in memory; `source` names it in errors.
+    SceneStager(Runtime& runtime, nlohmann::json document, std::string source, Scene& staging);
+
+    /// Builds up to `maxObjects` objects (or stops past `maxSeconds`); true when all is built.
+    bool step(int maxObjects, double maxSeconds);
+    void buildAll();
+    [[nodiscard]] float fraction() const;
+    [[nodiscard]] Scene& scene() const { return staging_; }
+    [[nodiscard]] const std::string& sceneName() const { return name_; }
+
+private:
+    struct Node {
+        const nlohmann::json* json;
+        std::string path;  ///< JSON pointer of the object in the file
+        int parent;        ///< index into nodes_, -1 for a root
+        SceneObject* object = nullptr;
+    };
+
+    void parseDocument();
+    void flatten(const nlohmann::json& list, const std::string& path, int parent);
+    void createNode(Node& n);
+    void applyFields(Node& n);
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const;
+
+    SceneObject* objectById(std::string_view id) override;
+    Component* componentById(std::string_view id) override;
+
+    Runtime& runtime_;
+    Scene& staging_;
+    std::string source_;
+    std::string name_;
+    nlohmann::json doc_;
+    std::vector<Node> nodes_;
+    std::size_t created_ = 0;
+    std::size_t applied_ = 0;
+    std::unordered_map<std::string, SceneObject*> objectIds_;
+    std::unordered_map<std::string, Component*> componentIds_;
+};
+
+/// Reads a whole file as text; throws SceneFileError naming the file when it cannot.
+std::string readTextFile(const std::filesystem::path& file, const char* what);
+
+/// The scene as a document in the scene format.
+nlohmann::json sceneToJson(const Scene& scene);
+/// Writes the scene to a file; throws std::runtime_error when the file cannot be written.
+void writeSceneFile(const Scene& scene, const std::filesystem::path& file);
+
+}  // namespace platform
