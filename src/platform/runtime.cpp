@@ -8,6 +8,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/device_services.hpp"
+#include "platform/native_host.hpp"
+#include "platform/preference_store.hpp"
 #include "platform/scene_file.hpp"
 
 namespace platform {
@@ -50,6 +53,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(options) {
     previous_ = g_current;
     g_current = this;
     ClassRegistry::global().resetAllStatics();
+    services_.preferences = std::make_shared<MemoryPreferenceStore>();
+    services_.host = std::make_shared<NoNativeHost>();
     survivors_ = &newScene("Survivors", true);
     survivors_->loaded = true;
     active_ = &newScene("Untitled", true);
@@ -87,6 +92,21 @@ Runtime& Runtime::current() {
     if (!g_current) throw std::logic_error("no runtime is running");
     return *g_current;
 }
+
+namespace {
+template <class T>
+T& need(const std::shared_ptr<T>& p, const char* what) {
+    if (!p) throw std::logic_error(std::string("this runtime has no ") + what);
+    return *p;
+}
+}  // namespace
+
+PreferenceStore& Runtime::preferences() const { return need(services_.preferences, "preference store"); }
+NativeHost& Runtime::host() const { return need(services_.host, "native host"); }
+DeviceClock& Runtime::clock() const { return need(services_.clock, "device clock"); }
+RandomSource& Runtime::random() const { return need(services_.random, "random source"); }
+AddressOpener& Runtime::opener() const { return need(services_.opener, "address opener"); }
+ResourceStore& Runtime::resources() const { return need(services_.resources, "resource store"); }
 
 void Runtime::setStage(Stage stage, FrameStage* handler) { stages_[static_cast<int>(stage)] = handler; }
 
@@ -127,7 +147,7 @@ void Runtime::frame() {
     destroyPending();
     advanceSceneLoads();
     destroyPending();
-    runStage(Stage::PreferenceStore);
+    if (services_.preferences) services_.preferences->commitFrame();
     inFrame_ = false;
 }
 

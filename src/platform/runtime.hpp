@@ -28,6 +28,23 @@
 namespace platform {
 
 class SceneStager;
+class PreferenceStore;
+class NativeHost;
+class DeviceClock;
+class RandomSource;
+class AddressOpener;
+class ResourceStore;
+
+/// The services a runtime calls on. Each is a small interface with a headless implementation;
+/// the executable and the tests choose which ones a runtime gets.
+struct Services {
+    std::shared_ptr<PreferenceStore> preferences;
+    std::shared_ptr<NativeHost> host;
+    std::shared_ptr<DeviceClock> clock;
+    std::shared_ptr<RandomSource> random;
+    std::shared_ptr<AddressOpener> opener;
+    std::shared_ptr<ResourceStore> resources;
+};
 
 /// A part of the frame served by another module (physics, interface events, input, the
 /// preference store...). Each slot of the frame calls at most one.
@@ -58,6 +75,15 @@ public:
     [[nodiscard]] Log& log() { return log_; }
     [[nodiscard]] ClassRegistry& classes() { return ClassRegistry::global(); }
 
+    /// Services; a runtime starts with an in-memory preference store and no host.
+    [[nodiscard]] Services& services() { return services_; }
+    [[nodiscard]] PreferenceStore& preferences() const;
+    [[nodiscard]] NativeHost& host() const;
+    [[nodiscard]] DeviceClock& clock() const;
+    [[nodiscard]] RandomSource& random() const;
+    [[nodiscard]] AddressOpener& opener() const;
+    [[nodiscard]] ResourceStore& resources() const;
+
     // Frame ------------------------------------------------------------------------------------
     [[nodiscard]] const FrameTime& time() const { return time_; }
     [[nodiscard]] float timeScale() const { return time_.timeScale; }
@@ -74,7 +100,7 @@ public:
         for (int i = 0; i < count; ++i) frame();
     }
 
-    enum class Stage { HostMessages, Input, Physics, InterfaceEvents, PreferenceStore };
+    enum class Stage { HostMessages, Input, Physics, InterfaceEvents };
     /// Plugs a module into its slot of the frame; nullptr empties the slot.
     void setStage(Stage stage, FrameStage* handler);
 
@@ -247,7 +273,8 @@ private:
     float masterVolume_ = 1.0f;
     double frameDuration_ = 1.0 / 60.0;
     bool inFrame_ = false;
-    FrameStage* stages_[5] = {};
+    FrameStage* stages_[4] = {};
+    Services services_;
 
     std::vector<ObjectSlot> objects_;
     std::vector<std::uint32_t> freeObjects_;
