@@ -317,7 +317,7 @@ private:
     std::filesystem::path stagerFile_;
 };
 
-/// Shorthands for code that runs inside the current runtime.
-inline Log& log() { return Runtime::current().log(); }
+/// The log of the runtime running now, for code without a component at hand.
+inline Log& currentLog() { return Runtime::current().log(); }
 
 }  // namespace platform
