@@ -8,9 +8,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/address_opener.hpp"
+#include "platform/device_clock.hpp"
 #include "platform/device_services.hpp"
 #include "platform/native_host.hpp"
 #include "platform/preference_store.hpp"
+#include "platform/random_source.hpp"
+#include "platform/resources.hpp"
 #include "platform/scene_file.hpp"
 
 namespace platform {
@@ -55,6 +59,11 @@ Runtime::Runtime(RuntimeOptions options) : options_(options) {
     ClassRegistry::global().resetAllStatics();
     services_.preferences = std::make_shared<MemoryPreferenceStore>();
     services_.host = std::make_shared<NoNativeHost>();
+    services_.clock = std::make_shared<SystemClock>();
+    services_.random = std::make_shared<StdRandomSource>(std::random_device{}());
+    // Headless by default: nothing is opened until the desktop front end installs its opener.
+    services_.opener = std::make_shared<RecordingAddressOpener>();
+    services_.resources = std::make_shared<ResourceStore>(ResourceStore::defaultRoot());
     survivors_ = &newScene("Survivors", true);
     survivors_->loaded = true;
     active_ = &newScene("Untitled", true);
@@ -891,7 +900,9 @@ void Runtime::replaceActiveScene(Scene& staged, int buildIndex, const std::files
     Scene* old = active_;
     active_ = &staged;  // objects created by the old scene's last notices land in the new one
     unloadScene(*old);
-    staged.buildIndex = buildIndex;
+    // A file loaded by path still gets its build index when the build list has it, so that a
+    // reload finds it again.
+    staged.buildIndex = buildIndex >= 0 ? buildIndex : buildList_.indexOf(file);
     staged.path = file;
     staged.playing = true;
     staged.loaded = true;
