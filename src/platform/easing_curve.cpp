@@ -49,7 +49,7 @@ float wrapTime(float t, float start, float end, CurveWrap mode) {
 
 float EasingCurve::evaluate(float t) const {
     if (keys_.empty()) return 0.0f;
-    if (keys_.size() == 1) return keys_.front().value;
+    if (keys_.size() == 1 || std::isnan(t)) return keys_.front().value;
     const float start = keys_.front().time;
     const float end = keys_.back().time;
     if (t < start) t = wrapTime(t, start, end, before_);

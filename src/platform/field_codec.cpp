@@ -1,6 +1,8 @@
 #include "platform/field_codec.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <limits>
 #include <cmath>
 
 #include "platform/runtime.hpp"
@@ -37,6 +39,12 @@ std::string formatNumber(double v) {
     return std::string(buf, p);
 }
 
+std::string formatWhole(long double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, std::fabs(v) < 1e21L ? "%.0Lf" : "%Lg", v);
+    return buf;
+}
+
 double floatToJson(float v) {
     char buf[32];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -54,6 +62,11 @@ bool numberMatches(double actual, std::string_view expected) {
 std::string objectDisplayName(const SceneObject* o) { return o ? o->name() : "none"; }
 
 SceneObject* objectOf(Component* c) { return c ? &c->object() : nullptr; }
+
+const std::string& fileIdOf(const Component* c) {
+    static const std::string none;
+    return c ? c->fileId() : none;
+}
 
 const char* registeredName(const ClassInfo& info) { return info.name.c_str(); }
 
@@ -93,23 +106,44 @@ void FieldCodec<EasingCurve>::read(const nlohmann::json& j, EasingCurve& v, Fiel
         const std::string where = "/keys/" + std::to_string(i);
         if (!k.is_array() || (k.size() != 2 && k.size() != 4))
             throw FieldError("a key is [time, value] or [time, value, inTangent, outTangent]", where);
-        for (std::size_t n = 0; n < k.size(); ++n)
-            if (!k[n].is_number()) throw FieldError("expected a number, got " + detail::jsonTypeName(k[n]), where + "/" + std::to_string(n));
-        CurveKey key{k[0].get<float>(), k[1].get<float>(), 0, 0};
-        if (k.size() == 4) {
-            key.inTangent = k[2].get<float>();
-            key.outTangent = k[3].get<float>();
+        float parts[4] = {0, 0, 0, 0};
+        for (std::size_t n = 0; n < k.size(); ++n) {
+            const std::string at = where + "/" + std::to_string(n);
+            // A tangent may be "inf" or "-inf": the segment holds its value, then steps.
+            if (n >= 2 && k[n].is_string() && (k[n] == "inf" || k[n] == "-inf")) {
+                parts[n] = k[n] == "inf" ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+                continue;
+            }
+            if (!k[n].is_number())
+                throw FieldError(std::string(n >= 2 ? "expected a number, \"inf\" or \"-inf\"" : "expected a number") +
+                                     ", got " + detail::jsonTypeName(k[n]),
+                                 at);
+            const double d = k[n].get<double>();
+            if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                throw FieldError(detail::formatWhole(d) + " is out of range for a float", at);
+            parts[n] = static_cast<float>(d);
         }
-        keys.push_back(key);
+        if (i > 0 && parts[0] < keys.back().time)
+            throw FieldError("keys must be in order of time (" + detail::formatNumber(parts[0]) + " comes after " +
+                                 detail::formatNumber(keys.back().time) + ")",
+                             where + "/0");
+        keys.push_back(CurveKey{parts[0], parts[1], parts[2], parts[3]});
     }
     v = EasingCurve(std::move(keys), wrapFromJson(j, "before"), wrapFromJson(j, "after"));
 }
 
+namespace {
+nlohmann::json tangentToJson(float t) {
+    if (std::isinf(t)) return t > 0 ? "inf" : "-inf";
+    return detail::floatToJson(t);
+}
+}  // namespace
+
 void FieldCodec<EasingCurve>::write(const EasingCurve& v, nlohmann::json& j, FieldWriteContext&) {
     nlohmann::json keys = nlohmann::json::array();
     for (const CurveKey& k : v.keys())
-        keys.push_back({detail::floatToJson(k.time), detail::floatToJson(k.value),
-                        detail::floatToJson(k.inTangent), detail::floatToJson(k.outTangent)});
+        keys.push_back({detail::floatToJson(k.time), detail::floatToJson(k.value), tangentToJson(k.inTangent),
+                        tangentToJson(k.outTangent)});
     j = {{"keys", keys}};
     if (v.wrapBefore() != CurveWrap::Clamp) j["before"] = wrapName(v.wrapBefore());
     if (v.wrapAfter() != CurveWrap::Clamp) j["after"] = wrapName(v.wrapAfter());
@@ -119,20 +153,42 @@ std::string FieldCodec<EasingCurve>::display(const EasingCurve& v) {
     return "curve of " + std::to_string(v.keys().size()) + " keys";
 }
 
+namespace {
+bool argumentFits(ArgKind kind, std::string_view a) {
+    switch (kind) {
+        case ArgKind::Int: return detail::ArgTraits<long long>::parse(a).has_value();
+        case ArgKind::Float: return detail::ArgTraits<double>::parse(a).has_value();
+        case ArgKind::Bool: return detail::ArgTraits<bool>::parse(a).has_value();
+        case ArgKind::None:
+        case ArgKind::String: return true;
+    }
+    return true;
+}
+const char* argKindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::Int: return "an integer";
+        case ArgKind::Float: return "a number";
+        case ArgKind::Bool: return "true or false";
+        default: return "a string";
+    }
+}
+}  // namespace
+
 void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& v, FieldReadContext& ctx) {
     if (!j.is_object()) detail::throwExpected("a binding {\"target\", \"method\", \"argument\"}", j);
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "target" && it.key() != "method" && it.key() != "argument")
             throw FieldError("unknown binding member \"" + it.key() + "\"", "/" + it.key());
     Binding b;
-    if (!j.contains("target")) throw FieldError("a binding needs a \"target\" object id", "/target");
+    if (!j.contains("target")) throw FieldError("a binding needs a \"target\" object id");
     try {
         FieldCodec<ObjectRef>::read(j["target"], b.target, ctx);
     } catch (const FieldError& e) {
         throw FieldError(e.what(), "/target");
     }
-    if (!j.contains("method") || !j["method"].is_string() || j["method"].get<std::string>().empty())
-        throw FieldError("a binding needs a \"method\" name", "/method");
+    if (!j.contains("method")) throw FieldError("a binding needs a \"method\" name");
+    if (!j["method"].is_string() || j["method"].get<std::string>().empty())
+        throw FieldError("expected a method name, got " + detail::jsonTypeName(j["method"]), "/method");
     b.method = j["method"].get<std::string>();
     if (j.contains("argument") && !j["argument"].is_null()) {
         const auto& a = j["argument"];
@@ -140,12 +196,32 @@ void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& v, FieldReadCon
             b.argument = a.get<std::string>();
         else if (a.is_boolean())
             b.argument = a.get<bool>() ? "true" : "false";
+        else if (a.is_number_unsigned())
+            b.argument = std::to_string(a.get<unsigned long long>());
         else if (a.is_number_integer())
             b.argument = std::to_string(a.get<long long>());
         else if (a.is_number())
             b.argument = detail::formatNumber(a.get<double>());
         else
-            throw FieldError("a binding argument is a string, number or boolean", "/argument");
+            throw FieldError("a binding argument is a string, number or boolean, not " + detail::jsonTypeName(a),
+                             "/argument");
+    }
+    // Every component of the target is in place by now: a method no component has, or an
+    // argument the method cannot take, is a mistake in the file, not something to find on a press.
+    if (SceneObject* target = b.target.get()) {
+        bool found = false;
+        for (const auto& c : target->components()) {
+            const MethodInfo* m = c->classInfo().findMethod(b.method);
+            if (!m) continue;
+            found = true;
+            if (b.argument && !argumentFits(m->arg, *b.argument))
+                throw FieldError(c->classInfo().name + "." + b.method + " takes " + argKindName(m->arg) + ", not \"" +
+                                     *b.argument + "\"",
+                                 "/argument");
+        }
+        if (!found)
+            throw FieldError("object \"" + target->name() + "\" has no component with a method \"" + b.method + "\"",
+                             "/method");
     }
     v = std::move(b);
 }

@@ -14,8 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -75,12 +77,15 @@ concept FieldEnum = std::is_enum_v<E> && requires(E e) {
 namespace detail {
 [[nodiscard]] std::string jsonTypeName(const nlohmann::json& j);
 [[nodiscard]] std::string formatNumber(double v);
+/// A large or whole number in plain decimal, for range errors.
+[[nodiscard]] std::string formatWhole(long double v);
 /// A float as JSON: the double nearest its shortest decimal text, so files read "0.1", not
 /// "0.10000000149011612", and read back to the same float.
 [[nodiscard]] double floatToJson(float v);
 [[nodiscard]] bool numberMatches(double actual, std::string_view expected);
 [[nodiscard]] std::string objectDisplayName(const SceneObject* o);
 [[nodiscard]] SceneObject* objectOf(Component* c);
+[[nodiscard]] const std::string& fileIdOf(const Component* c);
 [[nodiscard]] const char* registeredName(const ClassInfo& info);
 [[noreturn]] void throwExpected(const char* what, const nlohmann::json& got);
 }  // namespace detail
@@ -102,13 +107,26 @@ template <std::integral I>
 struct FieldCodec<I> {
     static constexpr const char* typeName = "int";
     static void read(const nlohmann::json& j, I& v, FieldReadContext&) {
-        if (j.is_number_integer()) {
-            v = j.get<I>();
-        } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-            v = static_cast<I>(j.get<double>());
-        } else {
+        // Whole numbers written as 3.0 are accepted; anything out of the field's range is not.
+        long double d = 0;
+        if (j.is_number_unsigned())
+            d = static_cast<long double>(j.get<unsigned long long>());
+        else if (j.is_number_integer())
+            d = static_cast<long double>(j.get<long long>());
+        else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())
+            d = j.get<double>();
+        else
             detail::throwExpected("an integer", j);
-        }
+        if (d < static_cast<long double>(std::numeric_limits<I>::min()) ||
+            d > static_cast<long double>(std::numeric_limits<I>::max()))
+            throw FieldError(detail::formatWhole(d) + " is out of range (" + std::to_string(std::numeric_limits<I>::min()) +
+                             " to " + std::to_string(std::numeric_limits<I>::max()) + ")");
+        if (j.is_number_unsigned())
+            v = static_cast<I>(j.get<unsigned long long>());
+        else if (j.is_number_integer())
+            v = static_cast<I>(j.get<long long>());
+        else
+            v = static_cast<I>(j.get<double>());
     }
     static void write(const I& v, nlohmann::json& j, FieldWriteContext&) { j = v; }
     static std::string display(const I& v) { return std::to_string(v); }
@@ -121,7 +139,10 @@ template <std::floating_point F> struct FieldCodec<F> {
     static constexpr const char* typeName = "float";
     static void read(const nlohmann::json& j, F& v, FieldReadContext&) {
         if (!j.is_number()) detail::throwExpected("a number", j);
-        v = j.get<F>();
+        const double d = j.get<double>();
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+            throw FieldError(detail::formatWhole(d) + " is out of range for a float");
+        v = static_cast<F>(d);
     }
     static void write(const F& v, nlohmann::json& j, FieldWriteContext&) {
         if constexpr (std::is_same_v<F, float>)
@@ -154,16 +175,18 @@ template <FieldEnum E> struct FieldCodec<E> {
                     v = static_cast<E>(e.value);
                     return;
                 }
-            throw FieldError("\"" + s + "\" is not a value of this enumeration (" + names() + ")");
+            throw FieldError("\"" + s + "\" is not a value of this enumeration (" + numbered() + ")");
         }
         if (j.is_number_integer()) {
-            const int n = j.get<int>();
+            const auto n = j.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
+                                                        j.get<unsigned long long>(), std::numeric_limits<long long>::max()))
+                                                  : j.get<long long>();
             for (const EnumEntry& e : entries)
                 if (n == e.value) {
-                    v = static_cast<E>(n);
+                    v = static_cast<E>(e.value);
                     return;
                 }
-            throw FieldError(std::to_string(n) + " is not a value of this enumeration (" + names() + ")");
+            throw FieldError(std::to_string(n) + " is not a value of this enumeration (" + numbered() + ")");
         }
         detail::throwExpected("an enumeration name or number", j);
     }
@@ -183,11 +206,12 @@ template <FieldEnum E> struct FieldCodec<E> {
     static bool matches(const E& v, std::string_view e) {
         return display(v) == e || std::to_string(static_cast<int>(v)) == e;
     }
-    static std::string names() {
+    /// "Clamp = 0, Loop = 1": the values an author may write, by name or by number.
+    static std::string numbered() {
         std::string out;
         for (const EnumEntry& e : enumEntries(E{})) {
             if (!out.empty()) out += ", ";
-            out += e.name;
+            out += std::string(e.name) + " = " + std::to_string(e.value);
         }
         return out;
     }
@@ -234,6 +258,7 @@ template <> struct FieldCodec<ObjectRef> {
         if (!j.is_string()) detail::throwExpected("an object id or null", j);
         const auto id = j.get<std::string>();
         SceneObject* o = ctx.objectById(id);
+        if (!o && ctx.componentById(id)) throw FieldError("\"" + id + "\" is the id of a component; this field takes an object");
         if (!o) throw FieldError("no object with id \"" + id + "\" in this file");
         v = ObjectRef(o);
     }
@@ -279,8 +304,11 @@ template <class T> struct FieldCodec<ComponentRef<T>> {
             j = nullptr;
             return;
         }
+        // A component's own id when it has one; else its object's, when the object's first
+        // component of this class is the one meant, as authors usually write it.
         SceneObject* o = detail::objectOf(c);
-        std::string id = (o && firstComponentOf<T>(*o) == c) ? ctx.idOf(*o) : ctx.idOf(*c);
+        const bool viaObject = detail::fileIdOf(c).empty() && o && firstComponentOf<T>(*o) == c;
+        std::string id = viaObject ? ctx.idOf(*o) : ctx.idOf(*c);
         j = id.empty() ? nlohmann::json(nullptr) : nlohmann::json(id);
     }
     static std::string display(const ComponentRef<T>& v) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_set>
 
@@ -25,6 +26,15 @@ std::string inQuotes(std::string_view s) {
     return out;
 }
 
+/// nlohmann's message without its exception tag and its own (less exact) position.
+std::string parseErrorDetail(const nlohmann::json::parse_error& e) {
+    std::string detail = e.what();
+    if (auto p = detail.find("parse error"); p != std::string::npos) detail = detail.substr(p);
+    if (auto p = detail.find(": "); p != std::string::npos && detail.compare(0, 15, "parse error at ") == 0)
+        detail = detail.substr(p + 2);
+    return detail;
+}
+
 std::string lineColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1, col = 1;
     for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
@@ -38,12 +48,26 @@ std::string lineColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+/// A member name as one step of a JSON pointer ("~" and "/" escaped).
+std::string pointerKey(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& path,
                const auto& fail) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
         for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) fail(path + "/" + it.key(), "unknown member " + inQuotes(it.key()));
+        if (!ok) fail(path + "/" + pointerKey(it.key()), "unknown member " + inQuotes(it.key()));
     }
 }
 
@@ -75,10 +99,8 @@ SceneStager::SceneStager(Runtime& runtime, const std::filesystem::path& file, Sc
     try {
         doc_ = json::parse(text);
     } catch (const json::parse_error& e) {
-        std::string detail = e.what();
-        if (auto p = detail.find("parse error"); p != std::string::npos) detail = detail.substr(p);
         throw SceneFileError("scene file " + inQuotes(source_) + ": " + lineColumn(text, e.byte) +
-                             ": not valid JSON (" + detail + ")");
+                             ": not valid JSON (" + parseErrorDetail(e) + ")");
     }
     parseDocument();
 }
@@ -92,11 +114,13 @@ void SceneStager::fail(const std::string& where, const std::string& what) const 
     throw SceneFileError("scene file " + inQuotes(source_) + ": at " + (where.empty() ? "/" : where) + ": " + what);
 }
 
+// The structure pass checks everything that does not need objects to exist (keys, types, ids,
+// class and field names), so that most errors come before anything is built.
 void SceneStager::parseDocument() {
     auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
     if (!doc_.is_object()) fail("", "expected an object with an \"objects\" array, got " + detail::jsonTypeName(doc_));
     checkKeys(doc_, {"format", "name", "objects"}, "", f);
-    if (doc_.contains("format") && !(doc_["format"].is_number_integer() && doc_["format"].get<int>() == 1))
+    if (doc_.contains("format") && !(doc_["format"].is_number_integer() && doc_["format"].get<long long>() == 1))
         fail("/format", "unsupported format (this program reads format 1)");
     if (doc_.contains("name")) {
         if (!doc_["name"].is_string()) fail("/name", "expected a string, got " + detail::jsonTypeName(doc_["name"]));
@@ -108,6 +132,40 @@ void SceneStager::parseDocument() {
     flatten(doc_["objects"], "/objects", -1);
 }
 
+void SceneStager::claimId(const json& holder, const std::string& path) {
+    if (!holder.contains("id")) return;
+    const json& id = holder["id"];
+    if (!id.is_string()) fail(path + "/id", "expected a string, got " + detail::jsonTypeName(id));
+    const std::string s = id.get<std::string>();
+    if (s.empty()) fail(path + "/id", "an id cannot be empty");
+    auto [it, fresh] = idPaths_.emplace(s, path + "/id");
+    if (!fresh) fail(path + "/id", "the id " + inQuotes(s) + " is used twice (first at " + it->second + ")");
+}
+
+void SceneStager::checkComponent(const json& c, const std::string& cp, Node& node) {
+    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
+    if (!c.is_object()) fail(cp, "expected an object, got " + detail::jsonTypeName(c));
+    checkKeys(c, {"class", "id", "enabled", "fields"}, cp, f);
+    if (!c.contains("class")) fail(cp, "a component needs a \"class\" name");
+    if (!c["class"].is_string()) fail(cp + "/class", "expected a class name, got " + detail::jsonTypeName(c["class"]));
+    const std::string cls = c["class"].get<std::string>();
+    const ClassInfo* info = ClassRegistry::global().find(cls);
+    if (!info) fail(cp + "/class", "unknown component class " + inQuotes(cls));
+    claimId(c, cp);
+    if (c.contains("enabled") && !c["enabled"].is_boolean())
+        fail(cp + "/enabled", "expected a boolean, got " + detail::jsonTypeName(c["enabled"]));
+    if (c.contains("fields")) {
+        const json& fields = c["fields"];
+        if (!fields.is_object()) fail(cp + "/fields", "expected an object, got " + detail::jsonTypeName(fields));
+        const std::string objectName = node.json->value("name", std::string("Object"));
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (!info->findField(it.key()))
+                fail(cp + "/fields/" + pointerKey(it.key()), info->name + " on object " + inQuotes(objectName) + " has no field " +
+                                                     inQuotes(it.key()));
+    }
+    node.classes.push_back(info);
+}
+
 void SceneStager::flatten(const json& list, const std::string& path, int parent) {
     auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -115,32 +173,26 @@ void SceneStager::flatten(const json& list, const std::string& path, int parent)
         const std::string p = path + "/" + std::to_string(i);
         if (!o.is_object()) fail(p, "expected an object, got " + detail::jsonTypeName(o));
         checkKeys(o, {"id", "name", "tag", "active", "transform", "components", "children"}, p, f);
-        for (const char* k : {"id", "name", "tag"})
+        for (const char* k : {"name", "tag"})
             if (o.contains(k) && !o[k].is_string()) fail(p + "/" + k, "expected a string, got " + detail::jsonTypeName(o[k]));
+        claimId(o, p);
         if (o.contains("active") && !o["active"].is_boolean())
             fail(p + "/active", "expected a boolean, got " + detail::jsonTypeName(o["active"]));
         if (o.contains("transform")) {
             const json& t = o["transform"];
             if (!t.is_object()) fail(p + "/transform", "expected an object, got " + detail::jsonTypeName(t));
             checkKeys(t, {"position", "rotation", "scale"}, p + "/transform", f);
+            for (auto it = t.begin(); it != t.end(); ++it) (void)readVec3(it.value(), p + "/transform/" + it.key(), f);
         }
+        Node node{&o, p, parent, {}};
         if (o.contains("components")) {
             const json& cs = o["components"];
             if (!cs.is_array()) fail(p + "/components", "expected an array, got " + detail::jsonTypeName(cs));
-            for (std::size_t c = 0; c < cs.size(); ++c) {
-                const std::string cp = p + "/components/" + std::to_string(c);
-                if (!cs[c].is_object()) fail(cp, "expected an object, got " + detail::jsonTypeName(cs[c]));
-                checkKeys(cs[c], {"class", "id", "enabled", "fields"}, cp, f);
-                if (!cs[c].contains("class") || !cs[c]["class"].is_string()) fail(cp, "a component needs a \"class\" name");
-                if (cs[c].contains("id") && !cs[c]["id"].is_string()) fail(cp + "/id", "expected a string");
-                if (cs[c].contains("enabled") && !cs[c]["enabled"].is_boolean()) fail(cp + "/enabled", "expected a boolean");
-                if (cs[c].contains("fields") && !cs[c]["fields"].is_object())
-                    fail(cp + "/fields", "expected an object, got " + detail::jsonTypeName(cs[c]["fields"]));
-            }
+            for (std::size_t c = 0; c < cs.size(); ++c) checkComponent(cs[c], p + "/components/" + std::to_string(c), node);
         }
         if (o.contains("children") && !o["children"].is_array())
             fail(p + "/children", "expected an array, got " + detail::jsonTypeName(o["children"]));
-        nodes_.push_back(Node{&o, p, parent});
+        nodes_.push_back(std::move(node));
         const int self = static_cast<int>(nodes_.size() - 1);
         if (o.contains("children")) flatten(o["children"], p + "/children", self);
     }
@@ -154,7 +206,7 @@ void SceneStager::createNode(Node& n) {
     n.object = &obj;
     if (o.contains("id")) {
         const std::string id = o["id"].get<std::string>();
-        if (!objectIds_.emplace(id, &obj).second || componentIds_.count(id)) fail(n.path + "/id", "the id " + inQuotes(id) + " is used twice");
+        objectIds_.emplace(id, &obj);
         obj.setFileId(id);
     }
     if (o.contains("tag")) obj.setTag(o["tag"].get<std::string>());
@@ -166,21 +218,17 @@ void SceneStager::createNode(Node& n) {
         if (t.contains("rotation")) obj.transform().setLocalEulerAngles(readVec3(t["rotation"], tp + "/rotation", f));
         if (t.contains("scale")) obj.transform().setLocalScale(readVec3(t["scale"], tp + "/scale", f));
     }
-    if (o.contains("components")) {
-        const json& cs = o["components"];
-        for (std::size_t c = 0; c < cs.size(); ++c) {
-            const std::string cp = n.path + "/components/" + std::to_string(c);
-            const std::string cls = cs[c]["class"].get<std::string>();
-            const ClassInfo* info = ClassRegistry::global().find(cls);
-            if (!info) fail(cp + "/class", "unknown component class " + inQuotes(cls));
-            Component& comp = runtime_.attachComponent(obj, info->create(), *info, false);
-            if (cs[c].contains("id")) {
-                const std::string id = cs[c]["id"].get<std::string>();
-                if (!componentIds_.emplace(id, &comp).second || objectIds_.count(id)) fail(cp + "/id", "the id " + inQuotes(id) + " is used twice");
-                comp.setFileId(id);
-            }
-            if (cs[c].contains("enabled")) comp.setEnabled(cs[c]["enabled"].get<bool>());
+    if (!o.contains("components")) return;
+    const json& cs = o["components"];
+    for (std::size_t c = 0; c < cs.size(); ++c) {
+        const ClassInfo& info = *n.classes[c];
+        Component& comp = runtime_.attachComponent(obj, info.create(), info, false);
+        if (cs[c].contains("id")) {
+            const std::string id = cs[c]["id"].get<std::string>();
+            componentIds_.emplace(id, &comp);
+            comp.setFileId(id);
         }
+        if (cs[c].contains("enabled")) comp.setEnabled(cs[c]["enabled"].get<bool>());
     }
 }
 
@@ -194,15 +242,15 @@ void SceneStager::applyFields(Node& n) {
         const std::string fp = n.path + "/components/" + std::to_string(c) + "/fields";
         const json& fields = cs[c]["fields"];
         for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const FieldInfo* field = comp.classInfo().findField(it.key());
-            if (!field)
-                fail(fp + "/" + it.key(), comp.classInfo().name + " on object " + inQuotes(n.object->name()) +
-                                              " has no field " + inQuotes(it.key()));
+            const FieldInfo& field = *comp.classInfo().findField(it.key());
             try {
-                field->read(comp, it.value(), *this);
+                field.read(comp, it.value(), *this);
             } catch (const FieldError& e) {
-                fail(fp + "/" + it.key() + e.where(), "field " + inQuotes(it.key()) + " of " + comp.classInfo().name +
-                                                          " (" + field->typeName + "): " + e.what());
+                fail(fp + "/" + pointerKey(it.key()) + e.where(), "field " + inQuotes(it.key()) + " of " + comp.classInfo().name +
+                                                          " (" + field.typeName + "): " + e.what());
+            } catch (const json::exception& e) {
+                fail(fp + "/" + pointerKey(it.key()), "field " + inQuotes(it.key()) + " of " + comp.classInfo().name + " (" +
+                                              field.typeName + "): " + e.what());
             }
         }
     }
@@ -222,9 +270,10 @@ bool SceneStager::step(int maxObjects, double maxSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     int done = 0;
+    // At least one item per step, so that a tight budget still finishes.
     auto outOfBudget = [&] {
-        return done >= maxObjects ||
-               std::chrono::duration<double>(Clock::now() - start).count() > maxSeconds;
+        return done > 0 && (done >= maxObjects ||
+                            std::chrono::duration<double>(Clock::now() - start).count() > maxSeconds);
     };
     while (created_ < nodes_.size()) {
         if (outOfBudget()) return false;
@@ -240,7 +289,7 @@ bool SceneStager::step(int maxObjects, double maxSeconds) {
 }
 
 void SceneStager::buildAll() {
-    while (!step(1 << 30, 1e30)) {
+    while (!step(std::numeric_limits<int>::max(), std::numeric_limits<double>::infinity())) {
     }
 }
 
@@ -258,7 +307,15 @@ public:
     explicit Writer(const Scene& scene) : scene_(scene) {}
 
     json write() {
-        // First pass: learn which objects and components are referenced, so they get ids.
+        // Ids the objects and components already have are kept (the first holder wins when two
+        // share one), so generated ids never take an authored one.
+        for (SceneObject* r : scene_.roots)
+            r->forEachInTree(true, [this](SceneObject& o) {
+                if (!o.fileId().empty() && used_.insert(o.fileId()).second) ids_.emplace(&o, o.fileId());
+                for (const auto& c : o.components())
+                    if (!c->fileId().empty() && used_.insert(c->fileId()).second) ids_.emplace(c.get(), c->fileId());
+            });
+        // Dry pass: learn which objects and components are referenced, so they get ids.
         json dry = json::array();
         for (SceneObject* r : scene_.roots) dry.push_back(object(*r));
         dryRun_ = false;
@@ -292,19 +349,18 @@ private:
     static json vec(glm::vec3 v) {
         return json::array({detail::floatToJson(v.x), detail::floatToJson(v.y), detail::floatToJson(v.z)});
     }
+    /// Angles come back from the rotation with rounding noise and an arbitrary sign at 180
+    /// degrees; this keeps a saved file stable from one save to the next.
     static float tidyAngle(float a) {
-        const float r = std::round(a * 10000.0f) / 10000.0f;
+        float r = std::round(a * 10000.0f) / 10000.0f;
+        if (r <= -180.0f) r += 360.0f;
         return r == 0.0f ? 0.0f : r;
     }
 
     json object(const SceneObject& o) {
         json j = json::object();
-        if (!dryRun_) {
-            if (auto it = ids_.find(&o); it != ids_.end())
-                j["id"] = it->second;
-            else if (!o.fileId().empty())
-                j["id"] = idOf(o);
-        }
+        if (!dryRun_)
+            if (auto it = ids_.find(&o); it != ids_.end()) j["id"] = it->second;
         j["name"] = o.name();
         if (o.tag() != "Untagged") j["tag"] = o.tag();
         if (!o.activeSelf()) j["active"] = false;
@@ -320,12 +376,8 @@ private:
             json cs = json::array();
             for (const auto& c : o.components()) {
                 json cj = {{"class", c->classInfo().name}};
-                if (!dryRun_) {
-                    if (auto it = ids_.find(c.get()); it != ids_.end())
-                        cj["id"] = it->second;
-                    else if (!c->fileId().empty())
-                        cj["id"] = idOf(*c);
-                }
+                if (!dryRun_)
+                    if (auto it = ids_.find(c.get()); it != ids_.end()) cj["id"] = it->second;
                 if (!c->enabled()) cj["enabled"] = false;
                 json fields = json::object();
                 for (const FieldInfo& f : c->classInfo().fields) f.write(*c, fields[f.name], *this);
@@ -368,6 +420,7 @@ void writeSceneFile(const Scene& scene, const std::filesystem::path& file) {
 // Build list ---------------------------------------------------------------------------------
 
 BuildList BuildList::fromFile(const std::filesystem::path& file) {
+    const std::string name = "build list " + inQuotes(file.string());
     std::string text;
     try {
         text = readTextFile(file, "build list");
@@ -378,24 +431,38 @@ BuildList BuildList::fromFile(const std::filesystem::path& file) {
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
-        throw std::runtime_error("build list " + inQuotes(file.string()) + ": " + lineColumn(text, e.byte) + ": not valid JSON");
+        throw std::runtime_error(name + ": " + lineColumn(text, e.byte) + ": not valid JSON (" + parseErrorDetail(e) + ")");
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
-        throw std::runtime_error("build list " + inQuotes(file.string()) + ": expected {\"scenes\": [\"file.json\", ...]}");
+        throw std::runtime_error(name + ": expected {\"scenes\": [\"file.json\", ...]}");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "scenes")
+            throw std::runtime_error(name + ": at /" + pointerKey(it.key()) + ": unknown member " + inQuotes(it.key()));
     std::vector<std::filesystem::path> scenes;
     const auto base = file.parent_path();
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
         const json& s = doc["scenes"][i];
-        if (!s.is_string())
-            throw std::runtime_error("build list " + inQuotes(file.string()) + ": at /scenes/" + std::to_string(i) + ": expected a file name");
-        scenes.push_back(base / s.get<std::string>());
+        const std::string where = name + ": at /scenes/" + std::to_string(i) + ": ";
+        if (!s.is_string()) throw std::runtime_error(where + "expected a file name, got " + detail::jsonTypeName(s));
+        // Entries stay inside the list's folder: no absolute paths, no way up.
+        const std::filesystem::path rel(s.get<std::string>());
+        bool escapes = rel.empty() || rel.is_absolute() || rel.has_root_name();
+        for (const auto& part : rel) escapes = escapes || part == "..";
+        if (escapes)
+            throw std::runtime_error(where + inQuotes(rel.string()) + " is not a file name inside the build list's folder");
+        scenes.push_back(base / rel);
     }
     return BuildList(std::move(scenes));
 }
 
 int BuildList::indexOf(const std::filesystem::path& p) const {
-    for (std::size_t i = 0; i < scenes_.size(); ++i)
-        if (std::filesystem::weakly_canonical(scenes_[i]) == std::filesystem::weakly_canonical(p)) return static_cast<int>(i);
+    std::error_code ec;
+    const auto wanted = std::filesystem::weakly_canonical(p, ec);
+    for (std::size_t i = 0; i < scenes_.size(); ++i) {
+        std::error_code ec2;
+        const auto entry = std::filesystem::weakly_canonical(scenes_[i], ec2);
+        if (ec ? scenes_[i] == p : (!ec2 && entry == wanted)) return static_cast<int>(i);
+    }
     return -1;
 }
 

@@ -32,8 +32,13 @@ public:
     SceneStager(Runtime& runtime, const std::filesystem::path& file, Scene& staging);
     /// Builds from a document already in memory; `source` names it in errors.
     SceneStager(Runtime& runtime, nlohmann::json document, std::string source, Scene& staging);
+    /// Nodes point into the document it holds: not copyable.
+    SceneStager(const SceneStager&) = delete;
+    SceneStager& operator=(const SceneStager&) = delete;
 
-    /// Builds up to `maxObjects` objects (or stops past `maxSeconds`); true when all is built.
+    /// Builds up to `maxObjects` objects (or stops past `maxSeconds` of wall time, after at
+    /// least one); true when all is built. Throws SceneFileError; the staged scene is then only
+    /// fit for discarding.
     bool step(int maxObjects, double maxSeconds);
     void buildAll();
     [[nodiscard]] float fraction() const;
@@ -45,11 +50,14 @@ private:
         const nlohmann::json* json;
         std::string path;  ///< JSON pointer of the object in the file
         int parent;        ///< index into nodes_, -1 for a root
+        std::vector<const ClassInfo*> classes;  ///< one per entry of "components"
         SceneObject* object = nullptr;
     };
 
     void parseDocument();
     void flatten(const nlohmann::json& list, const std::string& path, int parent);
+    void checkComponent(const nlohmann::json& c, const std::string& path, Node& node);
+    void claimId(const nlohmann::json& holder, const std::string& path);
     void createNode(Node& n);
     void applyFields(Node& n);
     [[noreturn]] void fail(const std::string& where, const std::string& what) const;
@@ -65,6 +73,7 @@ private:
     std::vector<Node> nodes_;
     std::size_t created_ = 0;
     std::size_t applied_ = 0;
+    std::unordered_map<std::string, std::string> idPaths_;  ///< id -> where the file gives it
     std::unordered_map<std::string, SceneObject*> objectIds_;
     std::unordered_map<std::string, Component*> componentIds_;
 };
