@@ -1,0 +1,103 @@
+#pragma once
+// Shared pieces of the benchmark programs: a count of heap allocations (bench_support.cpp
+// replaces the global operator new and delete of every benchmark program), a reporter that keeps
+// each benchmark's results so that a program can compute ratios from one run, and the figure
+// lines that scripts/bench collects.
+//
+// A program registers its benchmarks with Google Benchmark as usual and ends with
+//
+//     int main(int argc, char** argv) {
+//         bench::Session session(argc, argv);
+//         session.run();
+//         session.ratio("update-dispatch-ratio", "BM_FrameStep", "BM_VirtualLoop", 1.5);
+//         return session.finish();
+//     }
+//
+// which runs the benchmarks, prints Google Benchmark's table, then one line per figure:
+// `figure NAME = VALUE`.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+/// Heap allocations (every form of operator new) made by this program so far.
+[[nodiscard]] std::uint64_t allocationCount() noexcept;
+
+/// Counts the allocations made while it lives.
+class AllocationScope {
+public:
+    AllocationScope() : start_(allocationCount()) {}
+    [[nodiscard]] std::uint64_t count() const noexcept { return allocationCount() - start_; }
+
+private:
+    std::uint64_t start_;
+};
+
+/// Sets the counter `name` of a benchmark to `total` divided by its iterations, so the table and
+/// the figures show the count per iteration.
+void setPerIteration(benchmark::State& state, const char* name, double total);
+
+/// Prints the console table and keeps, per benchmark name, the real time per iteration and the
+/// counters: of the median over repetitions, or else of the fastest run.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    /// Real seconds per iteration; nothing when the benchmark did not run (filtered out, or it
+    /// reported an error).
+    [[nodiscard]] std::optional<double> secondsPerIteration(const std::string& benchmark) const;
+    [[nodiscard]] std::optional<double> counter(const std::string& benchmark, const std::string& name) const;
+
+private:
+    struct Result {
+        double seconds;
+        bool median;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Result> results_;
+};
+
+class Session {
+public:
+    /// Reads Google Benchmark's flags (--benchmark_filter, --benchmark_min_time, ...). By default
+    /// each benchmark runs 5 times, the runs of all benchmarks shuffled together, and figures use
+    /// the medians: both sides of a ratio then see the same disturbances from the rest of the
+    /// machine. Flags given override these defaults.
+    Session(int argc, char** argv);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// Runs every registered benchmark the flags select.
+    void run();
+    [[nodiscard]] const RecordingReporter& results() const { return reporter_; }
+
+    /// The figure `name` = time of `numerator` ÷ time of `denominator`; goal: at most `goal`.
+    void ratio(const std::string& name, const std::string& numerator, const std::string& denominator,
+               double goal);
+    /// A figure computed by the program (goal: at most `goal`); nothing when what it needs did
+    /// not run.
+    void figure(const std::string& name, std::optional<double> value, double goal);
+
+    /// Prints each figure against its goal, then the figure lines; returns the exit status
+    /// (1 when a figure could not be computed).
+    [[nodiscard]] int finish();
+
+private:
+    struct Figure {
+        std::string name;
+        std::optional<double> value;
+        double goal;
+    };
+    std::vector<std::string> args_;
+    std::vector<char*> argv_;
+    RecordingReporter reporter_;
+    std::vector<Figure> figures_;
+};
+
+}  // namespace bench
