@@ -2,9 +2,13 @@
 
 #include "platform/resources.hpp"
 
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <system_error>
+
+#include <cxxabi.h>
 
 #include "platform/runtime.hpp"
 #include "platform/scene_file.hpp"
@@ -168,7 +172,10 @@ void ResourceStore::reportMalformed(std::string_view name, const fs::path& file,
 }
 
 void ResourceStore::reportNoDecoder(std::string_view name, const char* type) {
-    logError("resource \"" + shown(name) + "\": no decoder is registered for the asset type " + type);
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type, nullptr, nullptr, &status), std::free);
+    logError("resource \"" + shown(name) + "\": no decoder is registered for the asset type " +
+             (status == 0 && readable ? readable.get() : type));
 }
 
 // Object templates -----------------------------------------------------------------------------------
