@@ -29,22 +29,22 @@ glm::quat Transform::quatFromEuler(glm::vec3 deg) {
 }
 
 glm::vec3 Transform::eulerFromQuat(glm::quat q) {
-    // Inverse of quatFromEuler (R = Ry * Rx * Rz).
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    // m[col][row]; with R = Ry Rx Rz: R[1][2] (row 2, col 1) = -sin(x).
-    const float sx = -m[2][1];
-    float x, y, z;
-    if (std::abs(sx) < 0.99999f) {
-        x = std::asin(sx);
+    // Inverse of quatFromEuler (R = Ry * Rx * Rz), worked in double so that angles near the poles
+    // keep their precision. m[col][row]: R(1,2) = -sin x, R(1,0) = cos x sin z, R(1,1) = cos x cos z.
+    const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
+    const double sx = -m[2][1];
+    const double cx = std::hypot(m[0][1], m[1][1]);
+    const double x = std::atan2(sx, cx);
+    double y, z;
+    if (cx > 1e-9) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
-    } else {  // gimbal lock: fold z into y
-        x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+    } else {  // gimbal lock: only y + z (or y - z) is defined; fold it into y
         y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
+        z = 0.0;
     }
-    return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)),
-            wrapDegrees(glm::degrees(z))};
+    return {wrapDegrees(static_cast<float>(glm::degrees(x))), wrapDegrees(static_cast<float>(glm::degrees(y))),
+            wrapDegrees(static_cast<float>(glm::degrees(z)))};
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
