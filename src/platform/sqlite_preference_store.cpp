@@ -93,10 +93,17 @@ bool checkIsOurs(sqlite3* db, const std::filesystem::path& file) {
         objects.emplace_back(columnText(s, 0), columnText(s, 1));
     });
 
-    std::vector<std::string> problems;
-    queryAtOpen(db, file, "PRAGMA quick_check", [&](sqlite3_stmt* s) { problems.push_back(columnText(s, 0)); });
-    if (problems.size() != 1 || problems.front() != "ok") {
-        std::string first = problems.empty() ? "no answer from the check" : problems.front();
+    // The check stops after a few findings; the first one (after the "*** in database" heading)
+    // goes into the message.
+    std::vector<std::string> findings;
+    queryAtOpen(db, file, "PRAGMA quick_check(4)", [&](sqlite3_stmt* s) { findings.push_back(columnText(s, 0)); });
+    if (findings.size() != 1 || findings.front() != "ok") {
+        std::string first = "the check gave no answer";
+        for (const std::string& f : findings)
+            if (f.rfind("***", 0) != 0) {
+                first = f;
+                break;
+            }
         refuse(file, "is damaged (" + first + "); the file was left as it is");
     }
 
@@ -195,24 +202,27 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
     // A file we may read but not write would be opened read-only without a word.
     if (sqlite3_db_readonly(db.get(), "main") == 1) refuse(file, "cannot be written (read-only file or folder)");
 
+    sqlite3* handle = db.get();
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, std::move(db)));
+    // Loading is the last check (every value must be a 32-bit integer), so it too comes before
+    // the first write.
+    if (haveTable) store->loadValues();
+
     // From here on the file is ours (or empty), and may be written.
-    std::string journal;
-    queryAtOpen(db.get(), file, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { journal = columnText(s, 0); });
     // Where shared memory is unavailable the rollback journal stays; with synchronous=FULL it is
     // just as durable, only slower.
-    execAtOpen(db.get(), file, "PRAGMA synchronous=FULL");
+    execAtOpen(handle, file, "PRAGMA journal_mode=WAL");
+    execAtOpen(handle, file, "PRAGMA synchronous=FULL");
     if (!haveTable) {
-        execAtOpen(db.get(), file, "BEGIN IMMEDIATE");
-        execAtOpen(db.get(), file,
+        execAtOpen(handle, file, "BEGIN IMMEDIATE");
+        execAtOpen(handle, file,
                    "CREATE TABLE IF NOT EXISTS preferences (key TEXT NOT NULL PRIMARY KEY, value INTEGER NOT NULL) "
                    "WITHOUT ROWID");
-        execAtOpen(db.get(), file, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
-        execAtOpen(db.get(), file, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-        execAtOpen(db.get(), file, "COMMIT");
+        execAtOpen(handle, file, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+        execAtOpen(handle, file, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+        execAtOpen(handle, file, "COMMIT");
     }
 
-    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, std::move(db)));
-    store->loadValues();
     store->begin_ = store->prepare("BEGIN IMMEDIATE");
     store->upsert_ = store->prepare(
         "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
