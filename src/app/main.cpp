@@ -1,11 +1,3 @@
-#include <cstdio>
-#include <filesystem>
-#include <memory>
+#include "app/cargo_game.hpp"
 
-#include "platform/runtime.hpp"
-
-int main() {
-    platform::Runtime runtime;
-    runtime.log().addSink(std::make_shared<platform::StderrLogSink>());
-    return 0;
-}
+int main(int argc, char** argv) { return app::runCargoGame(argc, argv); }

@@ -1,0 +1,81 @@
+#include "app/app_options.hpp"
+
+#include <cmath>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::filesystem::path defaultBuildList() {
+    return std::filesystem::path(CARGO_ASSET_ROOT) / "scenes" / "build.json";
+}
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+    AppOptions options;
+    options.scenes = defaultBuildList();
+    std::string scenario, scenes = options.scenes.string(), prefs;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+
+    CLI::App cli{"cargo-game: the cargo-driving game.\n"
+                 "Without a window (--headless) it runs the first scene of the build list for a\n"
+                 "while, or plays a scenario file and reports whether its expectations held\n"
+                 "(exit 0), one failed (exit 1) or the file is unreadable or malformed (exit 2).",
+                 "cargo-game"};
+    cli.add_flag("--headless", options.headless, "Run without a window");
+    cli.add_option("--scenario", scenario, "Play the scenario FILE (.scn) headless and check it")
+        ->type_name("FILE");
+    cli.add_option("--scenes", scenes, "Build list to use instead of the game's own")
+        ->type_name("LIST.json")
+        ->capture_default_str();
+    cli.add_option("--prefs", prefs,
+                   "Preference store file (default: the player's store; for a scenario, a fresh "
+                   "temporary store removed at exit)")
+        ->type_name("PATH");
+    auto* framesOption = cli.add_option("--frames", frames, "Length of a plain headless run in frames (default 600)")
+                             ->type_name("N")
+                             ->check(CLI::Range(0, 100'000'000));
+    auto* secondsOption = cli.add_option("--seconds", seconds, "Length of a plain headless run in seconds of game time")
+                              ->type_name("S")
+                              ->check(CLI::Range(0.0, 1.0e6));
+    framesOption->excludes(secondsOption);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        (void)cli.exit(e, out, err);
+        return 2;
+    }
+
+    if (!scenario.empty()) options.scenario = scenario;
+    else if (cli.count("--scenario") > 0) {
+        err << "cargo-game: --scenario needs a file name\n";
+        return 2;
+    }
+    if (scenes.empty()) {
+        err << "cargo-game: --scenes needs a file name\n";
+        return 2;
+    }
+    options.scenes = scenes;
+    if (cli.count("--prefs") > 0) {
+        if (prefs.empty()) {
+            err << "cargo-game: --prefs needs a file name\n";
+            return 2;
+        }
+        options.prefs = prefs;
+    }
+    if (options.scenario && (frames || seconds)) {
+        err << "cargo-game: --frames and --seconds are for a plain headless run; a scenario sets its own length\n";
+        return 2;
+    }
+    if (frames) options.frames = *frames;
+    if (seconds) options.frames = static_cast<int>(std::ceil(*seconds * 60.0 - 1e-9));
+    return options;
+}
+
+}  // namespace app

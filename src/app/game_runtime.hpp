@@ -1,0 +1,33 @@
+#pragma once
+// Building a runtime for the game: its services, its build list and where its log goes. The
+// services are shared pointers because some of them outlive one runtime (a scenario's `restart`
+// hands the same host, clock and store file to the next one).
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/runtime.hpp"
+
+namespace app {
+
+/// The name the game's files are kept under (the preference folder, among others).
+inline constexpr const char* kGameName = "cargo-game";
+
+/// A runtime with these services and build list, its log written to every sink.
+[[nodiscard]] std::unique_ptr<platform::Runtime> createGameRuntime(
+    const platform::Services& services, const platform::BuildList& buildList,
+    std::span<const std::shared_ptr<platform::LogSink>> sinks);
+
+/// The services of a headless run on this machine: the store at `prefsFile`, the system clock,
+/// no native host (every host call fails as off a device), a random source seeded from the
+/// system, an address opener that records requests and opens nothing, and the game's resources.
+/// Throws PreferenceStoreError when the store cannot be opened.
+[[nodiscard]] platform::Services headlessServices(const std::filesystem::path& prefsFile);
+
+/// Loads build index `buildIndex` now, outside a frame, as the first scene of a run. On failure
+/// returns false with the reason in `error` (the runtime's log has the loader's own line).
+[[nodiscard]] bool loadFirstScene(platform::Runtime& runtime, int buildIndex, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,73 @@
+#include "app/scenario_world.hpp"
+
+#include "app/game_runtime.hpp"
+#include "platform/address_opener.hpp"
+#include "platform/random_source.hpp"
+#include "platform/resources.hpp"
+
+namespace app {
+
+namespace {
+
+/// Every process of a scenario draws the same random numbers, so a scenario replays exactly.
+constexpr std::uint32_t kScenarioRandomSeed = 20260107;
+
+platform::LocalDateTime scenarioStartTime() {
+    platform::LocalDateTime t;
+    t.year = 2026;
+    t.month = 1;
+    t.day = 7;
+    t.hour = 12;
+    t.minute = 0;
+    t.second = 0;
+    t.weekday = platform::weekdayOf(2026, 1, 7);
+    return t;
+}
+
+}  // namespace
+
+ScenarioWorld::ScenarioWorld(ScenarioSettings settings)
+    : settings_(std::move(settings)),
+      buildList_(platform::BuildList::fromFile(settings_.buildList)),
+      log_(std::make_shared<platform::MemoryLogSink>()),
+      host_(std::make_shared<platform::ScriptedNativeHost>()),
+      clock_(std::make_shared<platform::ScriptedClock>(scenarioStartTime())) {
+    startProcess();
+}
+
+ScenarioWorld::~ScenarioWorld() {
+    // A scenario that ran to its end leaves as a process that quits: the runtime goes, then the
+    // store commits what is still pending and closes.
+    runtime_.reset();
+    store_.reset();
+}
+
+void ScenarioWorld::startProcess() {
+    store_ = platform::SqlitePreferenceStore::open(settings_.prefsFile);
+    platform::Services services;
+    services.preferences = store_;
+    services.host = host_;
+    services.clock = clock_;
+    services.random = std::make_shared<platform::StdRandomSource>(kScenarioRandomSeed);
+    services.opener = std::make_shared<platform::RecordingAddressOpener>();
+    services.resources = std::make_shared<platform::ResourceStore>(platform::ResourceStore::defaultRoot());
+    std::vector<std::shared_ptr<platform::LogSink>> sinks{log_};
+    sinks.insert(sinks.end(), settings_.echo.begin(), settings_.echo.end());
+    runtime_ = createGameRuntime(services, buildList_, sinks);
+    runtime_->setFrameDuration(frameDuration_);
+}
+
+void ScenarioWorld::setFrameDuration(double seconds) {
+    frameDuration_ = seconds;
+    runtime_->setFrameDuration(seconds);
+}
+
+void ScenarioWorld::restart() {
+    clock_->rebase();  // while the ending runtime is still the current one
+    store_->closeWithoutCommit();
+    runtime_.reset();
+    store_.reset();
+    startProcess();
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#pragma once
+// The world a scenario plays in: the runtime of the current "process" and what outlives it
+// across `restart` (the preference store file, the device clock, the native host and its
+// record of calls, the whole log), plus the scenario's cursors into the log and the host calls.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/device_clock.hpp"
+#include "platform/log.hpp"
+#include "platform/native_host.hpp"
+#include "platform/runtime.hpp"
+#include "platform/sqlite_preference_store.hpp"
+
+namespace app {
+
+struct ScenarioSettings {
+    std::filesystem::path buildList;
+    /// The store file; it is used as it stands (a fresh file gives an empty store).
+    std::filesystem::path prefsFile;
+    /// Sinks that also receive every log line (standard error for the executable).
+    std::vector<std::shared_ptr<platform::LogSink>> echo;
+};
+
+class ScenarioWorld {
+public:
+    /// The world at the start: clock at 2026-01-07 12:00:00, a host that implements every method
+    /// and answers none, frames of 1/60 s, a 1280 x 720 screen, no scene. Throws
+    /// std::runtime_error (build list) or PreferenceStoreError (store) when it cannot be set up.
+    explicit ScenarioWorld(ScenarioSettings settings);
+    ~ScenarioWorld();
+    ScenarioWorld(const ScenarioWorld&) = delete;
+    ScenarioWorld& operator=(const ScenarioWorld&) = delete;
+
+    [[nodiscard]] platform::Runtime& runtime() { return *runtime_; }
+    [[nodiscard]] platform::ScriptedNativeHost& host() { return *host_; }
+    [[nodiscard]] platform::ScriptedClock& clock() { return *clock_; }
+    [[nodiscard]] platform::SqlitePreferenceStore& store() { return *store_; }
+    /// Every line logged since the scenario began, across restarts.
+    [[nodiscard]] const std::vector<platform::LogLine>& logLines() const { return log_->lines(); }
+
+    /// Runs one frame of the current frame duration.
+    void frame() { runtime_->frame(); }
+    void setFrameDuration(double seconds);
+    [[nodiscard]] double frameDuration() const { return frameDuration_; }
+
+    void setScreen(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+    [[nodiscard]] int screenWidth() const { return screenWidth_; }
+    [[nodiscard]] int screenHeight() const { return screenHeight_; }
+
+    /// Ends the runtime as a crash would (nothing written since the store's last commit
+    /// survives) and starts a fresh one on the same store file, with no scene loaded. The clock,
+    /// the host (its methods and record), the log, the frame duration and the screen stay.
+    void restart();
+
+    /// Index of the first log line a following expect-log searches.
+    std::size_t logCursor = 0;
+    /// Index of the host call a following expect-host compares with.
+    std::size_t hostCursor = 0;
+
+private:
+    void startProcess();
+
+    ScenarioSettings settings_;
+    platform::BuildList buildList_;
+    std::shared_ptr<platform::MemoryLogSink> log_;
+    std::shared_ptr<platform::ScriptedNativeHost> host_;
+    std::shared_ptr<platform::ScriptedClock> clock_;
+    std::shared_ptr<platform::SqlitePreferenceStore> store_;
+    // Declared last: it goes first, while the services it holds still exist.
+    std::unique_ptr<platform::Runtime> runtime_;
+    double frameDuration_ = 1.0 / 60.0;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+};
+
+}  // namespace app
