@@ -53,6 +53,8 @@ void SequenceWait::await_suspend(Sequence::Handle h) const {
 
 // Construction ---------------------------------------------------------------------------------
 
+// Live runtimes form a chain through previous_, newest (g_current) first. A restart builds the new
+// runtime before it drops the old one, so runtimes may end in any order.
 Runtime::Runtime(RuntimeOptions options) : options_(options) {
     previous_ = g_current;
     g_current = this;
@@ -91,8 +93,19 @@ Runtime::~Runtime() {
     for (auto& s : scenes_) s->roots.clear();
     objects_.clear();
     scenes_.clear();
-    ClassRegistry::global().resetAllStatics();
-    g_current = saved == this ? previous_ : saved;
+    if (saved == this) {
+        // The newest runtime ends: class-level state goes with it. An older one ending must not
+        // wipe the state of the runtime that replaced it.
+        ClassRegistry::global().resetAllStatics();
+        g_current = previous_;
+    } else {
+        g_current = saved;
+        for (Runtime* r = saved; r; r = r->previous_)
+            if (r->previous_ == this) {
+                r->previous_ = previous_;
+                break;
+            }
+    }
 }
 
 Runtime* Runtime::currentOrNull() { return g_current; }
@@ -693,23 +706,25 @@ void Runtime::finishSequence(std::uint32_t idx) {
 void Runtime::queueWait(Sequence::Handle h, WaitKind kind, double seconds) {
     if (!(seconds > 0)) seconds = 0;  // also catches NaN
     const SequenceHandle self = h.promise().self;
-    Timer t{0, timerOrder_++, time_.frameCount, self.index, self.generation, nullptr};
+    // Each wait is built in place: a Timer assembled on the stack and then copied in would make
+    // the copy's wide loads wait on the narrow stores that built it, on every resume.
+    auto queue = [&](std::vector<Timer>& list, double due) {
+        list.emplace_back(due, timerOrder_++, time_.frameCount, self.index, self.generation, nullptr);
+    };
     switch (kind) {
         case WaitKind::ScaledSeconds:
-            t.due = time_.time + seconds;
-            scaledTimers_.push_back(t);
+            queue(scaledTimers_, time_.time + seconds);
             std::push_heap(scaledTimers_.begin(), scaledTimers_.end(), TimerLater{});
             break;
         case WaitKind::RealSeconds:
-            t.due = time_.realTime + seconds;
-            realTimers_.push_back(t);
+            queue(realTimers_, time_.realTime + seconds);
             std::push_heap(realTimers_.begin(), realTimers_.end(), TimerLater{});
             break;
         case WaitKind::NextFrame:
-            nextFrameWaits_.push_back(t);
+            queue(nextFrameWaits_, 0);
             break;
         case WaitKind::EndOfFrame:
-            endOfFrameWaits_.push_back(t);
+            queue(endOfFrameWaits_, 0);
             break;
     }
 }

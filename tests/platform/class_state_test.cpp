@@ -56,3 +56,21 @@ TEST(ClassState, EachNewRuntimeResetsRegisteredStatics) {
     restarted.reset();
     EXPECT_EQ(&Runtime::current(), w.runtime.get());
 }
+
+TEST(ClassState, ReplacingARuntimeLeavesTheNewOneCurrentAndItsStateAlone) {
+    // A restart builds the new runtime first and then drops the old one.
+    auto old = std::make_unique<Runtime>();
+    auto fresh = std::make_unique<Runtime>();
+    SceneObject& o = fresh->createObject("O");
+    o.addComponent<CsProgress>();
+    CsProgress::levelNumber = 3;
+    const ObjectRef ref(o);
+    old.reset();
+    EXPECT_EQ(Runtime::currentOrNull(), fresh.get());
+    EXPECT_EQ(CsProgress::levelNumber, 3);
+    EXPECT_EQ(CsProgress::instance.get(), o.getComponent<CsProgress>());
+    EXPECT_EQ(ref.get(), &o);
+    fresh.reset();
+    EXPECT_EQ(Runtime::currentOrNull(), nullptr);
+    EXPECT_EQ(ref.get(), nullptr);
+}
