@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/address_opener.hpp"
@@ -137,6 +138,39 @@ void Runtime::runStage(Stage s) {
 }
 
 // The frame ------------------------------------------------------------------------------------
+
+namespace {
+std::string numberText(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+}  // namespace
+
+void Runtime::setTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        log_.error("time scale " + numberText(scale) + " refused: not a finite number");
+        return;
+    }
+    time_.timeScale = scale < 0 ? 0 : scale;
+}
+
+void Runtime::setMasterVolume(float v) {
+    if (!std::isfinite(v)) {
+        log_.error("master volume " + numberText(v) + " refused: not a finite number");
+        return;
+    }
+    masterVolume_ = std::clamp(v, 0.0f, 1.0f);
+}
+
+void Runtime::setFrameDuration(double realSeconds) {
+    if (!(std::isfinite(realSeconds) && realSeconds > 0)) {
+        log_.error("frame duration " + numberText(realSeconds) +
+                   " refused: not a positive finite number of seconds");
+        return;
+    }
+    frameDuration_ = realSeconds;
+}
 
 void Runtime::frame() {
     inFrame_ = true;

@@ -87,11 +87,14 @@ public:
     // Frame ------------------------------------------------------------------------------------
     [[nodiscard]] const FrameTime& time() const { return time_; }
     [[nodiscard]] float timeScale() const { return time_.timeScale; }
-    void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    /// Negative scales count as 0; a value that is not a finite number is refused (and logged).
+    void setTimeScale(float scale);
     [[nodiscard]] float masterVolume() const { return masterVolume_; }
-    void setMasterVolume(float v) { masterVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    /// Clamped to 0..1; a value that is not a finite number is refused (and logged).
+    void setMasterVolume(float v);
     /// Real duration of each following frame (the headless default is 1/60 s).
-    void setFrameDuration(double realSeconds) { frameDuration_ = realSeconds; }
+    /// Only positive finite durations are taken; others are refused (and logged).
+    void setFrameDuration(double realSeconds);
     [[nodiscard]] double frameDuration() const { return frameDuration_; }
 
     /// Runs one frame of `frameDuration()` real seconds.
