@@ -3,6 +3,7 @@
 
 #include "platform/scene_file.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <limits>
@@ -302,11 +303,71 @@ float SceneStager::fraction() const {
 
 namespace {
 
+using ojson = nlohmann::ordered_json;
+
+/// A field value in the order authors read it: a binding's target before its method, a curve's
+/// keys before its wrap modes; other members alphabetically.
+ojson ordered(const json& j) {
+    if (j.is_array()) {
+        ojson a = ojson::array();
+        for (const json& e : j) a.push_back(ordered(e));
+        return a;
+    }
+    if (!j.is_object()) return ojson::parse(j.dump());
+    ojson o = ojson::object();
+    for (const char* k : {"target", "method", "argument", "keys", "before", "after"})
+        if (j.contains(k)) o[k] = ordered(j[k]);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!o.contains(it.key())) o[it.key()] = ordered(it.value());
+    return o;
+}
+
+bool isScalar(const ojson& j) { return !j.is_array() && !j.is_object(); }
+
+/// Two-space indented JSON, with arrays of plain values kept on one line ([1, 2.5, 0]) so that
+/// vectors and curve keys read as one item each.
+void printCompact(const ojson& j, int indent, std::string& out) {
+    const std::string pad(static_cast<std::size_t>(indent + 2), ' ');
+    if (j.is_object()) {
+        if (j.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) out += ",\n";
+            first = false;
+            out += pad + ojson(it.key()).dump() + ": ";
+            printCompact(it.value(), indent + 2, out);
+        }
+        out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
+        return;
+    }
+    if (j.is_array()) {
+        if (std::all_of(j.begin(), j.end(), [](const ojson& e) { return isScalar(e); })) {
+            out += "[";
+            for (std::size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+            out += "]";
+            return;
+        }
+        out += "[\n";
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (i) out += ",\n";
+            out += pad;
+            printCompact(j[i], indent + 2, out);
+        }
+        out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "]";
+        return;
+    }
+    out += j.dump();
+}
+
 class Writer final : public FieldWriteContext {
 public:
     explicit Writer(const Scene& scene) : scene_(scene) {}
 
-    json write() {
+    ojson write() {
         // Ids the objects and components already have are kept (the first holder wins when two
         // share one), so generated ids never take an authored one.
         for (SceneObject* r : scene_.roots)
@@ -316,12 +377,12 @@ public:
                     if (!c->fileId().empty() && used_.insert(c->fileId()).second) ids_.emplace(c.get(), c->fileId());
             });
         // Dry pass: learn which objects and components are referenced, so they get ids.
-        json dry = json::array();
-        for (SceneObject* r : scene_.roots) dry.push_back(object(*r));
+        for (SceneObject* r : scene_.roots) (void)object(*r);
         dryRun_ = false;
-        json objects = json::array();
+        ojson objects = ojson::array();
         for (SceneObject* r : scene_.roots) objects.push_back(object(*r));
-        json doc = {{"format", 1}};
+        ojson doc = ojson::object();
+        doc["format"] = 1;
         if (!scene_.name.empty()) doc["name"] = scene_.name;
         doc["objects"] = std::move(objects);
         return doc;
@@ -346,8 +407,8 @@ private:
         return id;
     }
 
-    static json vec(glm::vec3 v) {
-        return json::array({detail::floatToJson(v.x), detail::floatToJson(v.y), detail::floatToJson(v.z)});
+    static ojson vec(glm::vec3 v) {
+        return ojson::array({detail::floatToJson(v.x), detail::floatToJson(v.y), detail::floatToJson(v.z)});
     }
     /// Angles come back from the rotation with rounding noise and an arbitrary sign at 180
     /// degrees; this keeps a saved file stable from one save to the next.
@@ -357,15 +418,15 @@ private:
         return r == 0.0f ? 0.0f : r;
     }
 
-    json object(const SceneObject& o) {
-        json j = json::object();
+    ojson object(const SceneObject& o) {
+        ojson j = ojson::object();
         if (!dryRun_)
             if (auto it = ids_.find(&o); it != ids_.end()) j["id"] = it->second;
         j["name"] = o.name();
         if (o.tag() != "Untagged") j["tag"] = o.tag();
         if (!o.activeSelf()) j["active"] = false;
         const Transform& t = o.transform();
-        json tj = json::object();
+        ojson tj = ojson::object();
         if (t.localPosition() != glm::vec3(0)) tj["position"] = vec(t.localPosition());
         glm::vec3 e = t.localEulerAngles();
         e = {tidyAngle(e.x), tidyAngle(e.y), tidyAngle(e.z)};
@@ -373,21 +434,26 @@ private:
         if (t.localScale() != glm::vec3(1)) tj["scale"] = vec(t.localScale());
         if (!tj.empty()) j["transform"] = std::move(tj);
         if (!o.components().empty()) {
-            json cs = json::array();
+            ojson cs = ojson::array();
             for (const auto& c : o.components()) {
-                json cj = {{"class", c->classInfo().name}};
+                ojson cj = ojson::object();
+                cj["class"] = c->classInfo().name;
                 if (!dryRun_)
                     if (auto it = ids_.find(c.get()); it != ids_.end()) cj["id"] = it->second;
                 if (!c->enabled()) cj["enabled"] = false;
-                json fields = json::object();
-                for (const FieldInfo& f : c->classInfo().fields) f.write(*c, fields[f.name], *this);
+                ojson fields = ojson::object();  // in the order the class declares them
+                for (const FieldInfo& f : c->classInfo().fields) {
+                    json value;
+                    f.write(*c, value, *this);
+                    fields[f.name] = ordered(value);
+                }
                 if (!fields.empty()) cj["fields"] = std::move(fields);
                 cs.push_back(std::move(cj));
             }
             j["components"] = std::move(cs);
         }
         if (!o.children().empty()) {
-            json ch = json::array();
+            ojson ch = ojson::array();
             for (SceneObject* c : o.children()) ch.push_back(object(*c));
             j["children"] = std::move(ch);
         }
@@ -403,10 +469,17 @@ private:
 
 }  // namespace
 
-json sceneToJson(const Scene& scene) { return Writer(scene).write(); }
+json sceneToJson(const Scene& scene) { return json::parse(Writer(scene).write().dump()); }
+
+std::string sceneToText(const Scene& scene) {
+    std::string out;
+    printCompact(Writer(scene).write(), 0, out);
+    out.push_back('\n');
+    return out;
+}
 
 void writeSceneFile(const Scene& scene, const std::filesystem::path& file) {
-    const std::string text = sceneToJson(scene).dump(2) + "\n";
+    const std::string text = sceneToText(scene);
     const std::filesystem::path tmp = file.string() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

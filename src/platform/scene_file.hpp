@@ -83,6 +83,9 @@ std::string readTextFile(const std::filesystem::path& file, const char* what);
 
 /// The scene as a document in the scene format.
 nlohmann::json sceneToJson(const Scene& scene);
+/// The scene as the text a saved file holds: keys in a fixed order (id, name, tag, active,
+/// transform, components, children; fields in the order their class declares them).
+[[nodiscard]] std::string sceneToText(const Scene& scene);
 /// Writes the scene to a file; throws std::runtime_error when the file cannot be written.
 void writeSceneFile(const Scene& scene, const std::filesystem::path& file);
 

@@ -26,8 +26,9 @@ TEST_F(SceneFileTest, SaveRoundTripKeepsEverything) {
     const auto dir = scratchDir();
     w.rt().saveScene(w.rt().activeScene(), dir / "saved.json");
     ASSERT_TRUE(w.rt().loadSceneFileNow(dir / "saved.json")) << ::testing::PrintToString(w.logLines());
-    const json second = sceneToJson(w.rt().activeScene());
-    EXPECT_EQ(first.dump(2), second.dump(2));
+    w.rt().saveScene(w.rt().activeScene(), dir / "again.json");
+    EXPECT_EQ(readFile(dir / "saved.json"), readFile(dir / "again.json"));
+    EXPECT_EQ(first, sceneToJson(w.rt().activeScene()));
 
     // What was read is what the file said, after a save and a load.
     Runtime& rt = w.rt();
