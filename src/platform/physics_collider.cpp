@@ -1,0 +1,34 @@
+#include "platform/physics_collider.hpp"
+
+#include "platform/physics_rigid_body.hpp"
+#include "platform/physics_world.hpp"
+
+namespace platform {
+
+Collider::~Collider() {
+    // Reached without a disabled notice when a runtime ends; the world may still hold us.
+    if (world_) world_->removeCollider(*this);
+}
+
+void Collider::onEnabled() { PhysicsWorld::of(runtime()).addCollider(*this); }
+
+void Collider::onDisabled() {
+    if (world_) world_->removeCollider(*this);
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+    for (SceneObject* o = &object(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
+    c.name("BoxCollider")
+        .field<&BoxCollider::size_>("size")
+        .field<&BoxCollider::center_>("center")
+        .inherit<Collider>()
+        .resetStatics(&PhysicsWorld::dropWorldOfCurrentRuntime);
+}
+
+}  // namespace platform
