@@ -337,10 +337,7 @@ CommandResult runClock(ScenarioWorld& world, std::span<const std::string> args) 
 }
 
 CommandResult runPrefSet(ScenarioWorld& world, std::span<const std::string> args) {
-    world.store().setInt(args[0], *parseInteger(args[1]));
-    // The value is part of the device's stored state from now on, as if written long before:
-    // a `restart` right after it keeps it.
-    world.store().commitFrame();
+    world.writeDurablePreference(args[0], *parseInteger(args[1]));
     return std::nullopt;
 }
 
@@ -531,7 +528,7 @@ CommandResult runExpectField(ScenarioWorld& world, std::span<const std::string> 
 
 // The table ----------------------------------------------------------------------------------------
 
-constexpr std::string_view kNeedsInterface = "the user-interface event system and widgets";
+constexpr std::string_view kNeedsInterface = "user-interface event system and widgets";
 constexpr std::string_view kNeedsInput = "keyboard and touch input";
 constexpr std::string_view kNeedsPhysics = "physics";
 constexpr std::string_view kNeedsAudio = "audio";

@@ -62,6 +62,15 @@ void ScenarioWorld::setFrameDuration(double seconds) {
     runtime_->setFrameDuration(seconds);
 }
 
+void ScenarioWorld::writeDurablePreference(const std::string& key, int value) {
+    store_->setInt(key, value);  // what the game reads from now on
+    // A second connection to the same file commits this one key alone; the game's connection
+    // writes the same value again at its next commit.
+    auto side = platform::SqlitePreferenceStore::open(settings_.prefsFile);
+    side->setInt(key, value);
+    side->commitFrame();
+}
+
 void ScenarioWorld::restart() {
     clock_->rebase();  // while the ending runtime is still the current one
     store_->closeWithoutCommit();

@@ -53,6 +53,10 @@ public:
     [[nodiscard]] int screenWidth() const { return screenWidth_; }
     [[nodiscard]] int screenHeight() const { return screenHeight_; }
 
+    /// Writes the value as part of the device's stored state: durable at once (a `restart` right
+    /// after keeps it) without making the game's own uncommitted writes durable with it.
+    void writeDurablePreference(const std::string& key, int value);
+
     /// Ends the runtime as a crash would (nothing written since the store's last commit
     /// survives) and starts a fresh one on the same store file, with no scene loaded. The clock,
     /// the host (its methods and record), the log, the frame duration and the screen stay.
