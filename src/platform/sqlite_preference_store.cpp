@@ -93,17 +93,14 @@ bool checkIsOurs(sqlite3* db, const std::filesystem::path& file) {
         objects.emplace_back(columnText(s, 0), columnText(s, 1));
     });
 
-    // The check stops after a few findings; the first one (after the "*** in database" heading)
-    // goes into the message.
+    // The check stops after a few findings, which come as lines of one text opened by a
+    // "*** in database main ***" heading; the first finding goes into the message.
     std::vector<std::string> findings;
     queryAtOpen(db, file, "PRAGMA quick_check(4)", [&](sqlite3_stmt* s) { findings.push_back(columnText(s, 0)); });
     if (findings.size() != 1 || findings.front() != "ok") {
-        std::string first = "the check gave no answer";
-        for (const std::string& f : findings)
-            if (f.rfind("***", 0) != 0) {
-                first = f;
-                break;
-            }
+        std::string first = findings.empty() ? "the check gave no answer" : findings.front();
+        if (first.rfind("***", 0) == 0 && first.find('\n') != std::string::npos) first.erase(0, first.find('\n') + 1);
+        first = first.substr(0, first.find('\n'));  // one finding, so the message stays one line
         refuse(file, "is damaged (" + first + "); the file was left as it is");
     }
 

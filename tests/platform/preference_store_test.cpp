@@ -291,6 +291,7 @@ TEST_F(PreferenceStoreTest, RefusesFilesThatAreNotOursAndLeavesThemAsTheyWere) {
             const std::string message = e.what();
             EXPECT_NE(message.find("\"" + p.string() + "\""), std::string::npos) << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
         }
         EXPECT_TRUE(readBytes(p) == before) << "the file was changed";
         EXPECT_EQ(listing(dir_), filesBefore) << "files were added beside it";
@@ -318,6 +319,30 @@ TEST_F(PreferenceStoreTest, RefusesPathsThatCannotHoldAFile) {
     }
     EXPECT_EQ(readBytes(file("plain file")), "keep me");
     EXPECT_TRUE(fs::is_empty(file("a folder")));
+}
+
+TEST_F(PreferenceStoreTest, RefusesFilesWithoutReadOrWritePermission) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+    {
+        auto store = SqlitePreferenceStore::open(file("locked.db"));
+        store->setInt("car1", 1);
+    }
+    const std::string bytes = readBytes(file("locked.db"));
+    const std::vector<std::pair<fs::perms, std::string>> cases = {
+        {fs::perms::none, "cannot be"},  // opened or read, depending on where it fails
+        {fs::perms::owner_read, "cannot be written"},
+    };
+    for (const auto& [perms, expected] : cases) {
+        fs::permissions(file("locked.db"), perms);
+        try {
+            (void)SqlitePreferenceStore::open(file("locked.db"));
+            ADD_FAILURE() << "opened";
+        } catch (const PreferenceStoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+        fs::permissions(file("locked.db"), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(readBytes(file("locked.db")) == bytes);
+    }
 }
 
 TEST_F(PreferenceStoreTest, EmptyFileAndEmptyDatabaseBecomeStores) {
