@@ -21,7 +21,8 @@ void logError(const std::string& line) {
 }
 }  // namespace
 
-// The refusal rule ---------------------------------------------------------------------------------
+// The refusal rule
+// ---------------------------------------------------------------------------------
 
 std::optional<std::string> addressRefusal(std::string_view address) {
     if (address.empty()) return "the address is empty";
@@ -49,11 +50,14 @@ std::string addressRefusalLine(std::string_view address, std::string_view reason
     return "open address \"" + shown + "\" refused: " + std::string(reason);
 }
 
-// The desktop opener -------------------------------------------------------------------------------
+// The desktop opener
+// -------------------------------------------------------------------------------
 
 DesktopAddressOpener::DesktopAddressOpener(std::string program) : program_(std::move(program)) {}
 
-DesktopAddressOpener::~DesktopAddressOpener() { reap(); }
+DesktopAddressOpener::~DesktopAddressOpener() {
+    reap();
+}
 
 void DesktopAddressOpener::reap() {
     std::erase_if(running_, [](pid_t pid) {
@@ -89,7 +93,8 @@ bool DesktopAddressOpener::open(std::string_view address) {
     return true;
 }
 
-// The recording opener -----------------------------------------------------------------------------
+// The recording opener
+// -----------------------------------------------------------------------------
 
 bool RecordingAddressOpener::open(std::string_view address) {
     const auto reason = addressRefusal(address);

@@ -2,9 +2,9 @@
 // Address openers: the desktop one hands the address to the system's opener program, a
 // recording one keeps the requests (tests and headless runs). Both refuse the same addresses.
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 #include <sys/types.h>
@@ -25,7 +25,7 @@ namespace platform {
 /// argument, found on PATH and started directly, never through a shell. Does not wait for it:
 /// finished openers are reaped on later calls and when this object goes.
 class DesktopAddressOpener final : public AddressOpener {
-public:
+  public:
     explicit DesktopAddressOpener(std::string program = "xdg-open");
     ~DesktopAddressOpener() override;
     DesktopAddressOpener(const DesktopAddressOpener&) = delete;
@@ -36,14 +36,14 @@ public:
     /// Collects openers that have finished, without waiting for the others.
     void reap();
 
-private:
+  private:
     std::string program_;
     std::vector<pid_t> running_;
 };
 
 /// Keeps every request in order and opens nothing; refuses what the desktop opener refuses.
 class RecordingAddressOpener final : public AddressOpener {
-public:
+  public:
     struct Request {
         std::string address;
         bool accepted = false;
@@ -53,7 +53,7 @@ public:
     /// The accepted addresses in order.
     [[nodiscard]] std::vector<std::string> opened() const;
 
-private:
+  private:
     std::vector<Request> requests_;
 };
 

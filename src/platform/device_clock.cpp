@@ -53,8 +53,10 @@ void toDaysAndSeconds(const LocalDateTime& t, std::int64_t& days, std::int64_t& 
     const std::int64_t monthIndex = static_cast<std::int64_t>(t.month) - 1;
     const std::int64_t year = t.year + floorDiv(monthIndex, 12);
     const int month = static_cast<int>(monthIndex - floorDiv(monthIndex, 12) * 12) + 1;
-    const std::int64_t seconds = static_cast<std::int64_t>(t.hour) * 3600 + static_cast<std::int64_t>(t.minute) * 60 + t.second;
-    days = daysFromCivil(year, month, 1) + (static_cast<std::int64_t>(t.day) - 1) + floorDiv(seconds, kSecondsPerDay);
+    const std::int64_t seconds = static_cast<std::int64_t>(t.hour) * 3600 +
+                                 static_cast<std::int64_t>(t.minute) * 60 + t.second;
+    days = daysFromCivil(year, month, 1) + (static_cast<std::int64_t>(t.day) - 1) +
+           floorDiv(seconds, kSecondsPerDay);
     secondOfDay = seconds - floorDiv(seconds, kSecondsPerDay) * kSecondsPerDay;
 }
 
@@ -72,11 +74,12 @@ LocalDateTime fromDaysAndSeconds(std::int64_t days, std::int64_t secondOfDay) {
 
 }  // namespace
 
-// Calendar arithmetic ------------------------------------------------------------------------------
+// Calendar arithmetic
+// ------------------------------------------------------------------------------
 
 std::string_view weekdayName(int weekday) {
-    static constexpr std::array<std::string_view, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                              "Thursday", "Friday", "Saturday"};
+    static constexpr std::array<std::string_view, 7> names = {
+        "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     return names[static_cast<std::size_t>(((weekday % 7) + 7) % 7)];
 }
 
@@ -111,7 +114,8 @@ LocalDateTime addSeconds(LocalDateTime t, std::int64_t seconds) {
     std::int64_t days = 0, secondOfDay = 0;
     toDaysAndSeconds(t, days, secondOfDay);
     const std::int64_t total = secondOfDay + seconds;
-    return fromDaysAndSeconds(days + floorDiv(total, kSecondsPerDay), total - floorDiv(total, kSecondsPerDay) * kSecondsPerDay);
+    return fromDaysAndSeconds(days + floorDiv(total, kSecondsPerDay),
+                              total - floorDiv(total, kSecondsPerDay) * kSecondsPerDay);
 }
 
 // The system clock -------------------------------------------------------------------------------
@@ -131,11 +135,14 @@ LocalDateTime SystemClock::now() const {
     return out;
 }
 
-// The scripted clock -------------------------------------------------------------------------------
+// The scripted clock
+// -------------------------------------------------------------------------------
 
 ScriptedClock::ScriptedClock() : ScriptedClock(LocalDateTime{}) {}
 
-ScriptedClock::ScriptedClock(const LocalDateTime& start) { set(start); }
+ScriptedClock::ScriptedClock(const LocalDateTime& start) {
+    set(start);
+}
 
 double ScriptedClock::realTimeNow() {
     const Runtime* rt = Runtime::currentOrNull();
@@ -154,7 +161,9 @@ void ScriptedClock::set(const LocalDateTime& t) {
     anchorRealTime_ = realTimeNow();
 }
 
-void ScriptedClock::advance(std::int64_t seconds) { base_ = addSeconds(base_, seconds); }
+void ScriptedClock::advance(std::int64_t seconds) {
+    base_ = addSeconds(base_, seconds);
+}
 
 void ScriptedClock::rebase() {
     // Keep the fraction of a second already run, so that a restart does not lose it.
@@ -164,6 +173,8 @@ void ScriptedClock::rebase() {
     anchorRealTime_ = elapsed > whole ? -(elapsed - whole) : 0.0;
 }
 
-LocalDateTime ScriptedClock::now() const { return addSeconds(base_, elapsedSeconds()); }
+LocalDateTime ScriptedClock::now() const {
+    return addSeconds(base_, elapsedSeconds());
+}
 
 }  // namespace platform

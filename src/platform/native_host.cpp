@@ -19,15 +19,17 @@ std::string_view defaultHostLogSuffix(std::size_t argumentCount) {
         "(String GameObjectName,String Method,String CallbackValue)没有实现",
     };
     if (argumentCount >= suffixes.size())
-        throw std::invalid_argument("a host call takes at most 3 arguments, not " + std::to_string(argumentCount));
+        throw std::invalid_argument("a host call takes at most 3 arguments, not " +
+                                    std::to_string(argumentCount));
     return suffixes[argumentCount];
 }
 
-void callHost(HostPolicy policy, std::string_view method, std::initializer_list<std::string_view> args,
+void callHost(HostPolicy policy, std::string_view method,
+              std::initializer_list<std::string_view> args,
               std::optional<std::string_view> logSuffix) {
     if (args.size() > 3)
-        throw std::invalid_argument("host method \"" + std::string(method) + "\": at most 3 arguments, got " +
-                                    std::to_string(args.size()));
+        throw std::invalid_argument("host method \"" + std::string(method) +
+                                    "\": at most 3 arguments, got " + std::to_string(args.size()));
     Runtime& runtime = Runtime::current();
     try {
         runtime.host().call(method, std::span<const std::string_view>(args.begin(), args.size()));
@@ -85,8 +87,8 @@ std::vector<std::string> ScriptedNativeHost::methods() const {
 }
 
 std::size_t ScriptedNativeHost::countOf(std::string_view method) const {
-    return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [method](const Call& c) { return c.method == method; }));
+    return static_cast<std::size_t>(std::count_if(
+        calls_.begin(), calls_.end(), [method](const Call& c) { return c.method == method; }));
 }
 
 }  // namespace platform

@@ -58,7 +58,8 @@ std::optional<std::string> nameRefusal(std::string_view name) {
         const std::size_t slash = std::min(name.find('/', start), name.size());
         const std::string_view segment = name.substr(start, slash - start);
         if (segment.empty()) return "it has an empty path segment";
-        if (segment == "." || segment == "..") return "it has a \"" + std::string(segment) + "\" segment";
+        if (segment == "." || segment == "..")
+            return "it has a \"" + std::string(segment) + "\" segment";
         start = slash + 1;
     }
     return std::nullopt;
@@ -90,29 +91,35 @@ std::optional<std::string> readFile(std::string_view name, const fs::path& file)
 
 }  // namespace
 
-// Names and files ------------------------------------------------------------------------------------
+// Names and files
+// ------------------------------------------------------------------------------------
 
 ResourceStore::ResourceStore(fs::path root) : root_(std::move(root)) {}
 
-fs::path ResourceStore::defaultRoot() { return fs::path(CARGO_ASSET_ROOT) / "resources"; }
+fs::path ResourceStore::defaultRoot() {
+    return fs::path(CARGO_ASSET_ROOT) / "resources";
+}
 
 ResourceStore::DecoderMap& ResourceStore::decoders() {
     static DecoderMap map;
     return map;
 }
 
-std::optional<fs::path> ResourceStore::fileFor(std::string_view name, std::string_view defaultExtension) const {
+std::optional<fs::path> ResourceStore::fileFor(std::string_view name,
+                                               std::string_view defaultExtension) const {
     if (auto reason = nameRefusal(name)) {
         logError("resource name \"" + shown(name) + "\" refused: " + *reason);
         return std::nullopt;
     }
     std::string file(name);
     const std::size_t slash = file.rfind('/');
-    if (!fs::path(file.substr(slash == std::string::npos ? 0 : slash + 1)).has_extension()) file += defaultExtension;
+    if (!fs::path(file.substr(slash == std::string::npos ? 0 : slash + 1)).has_extension())
+        file += defaultExtension;
     return root_ / fs::path(file);
 }
 
-std::optional<fs::path> ResourceStore::locate(std::string_view name, std::string_view defaultExtension) const {
+std::optional<fs::path> ResourceStore::locate(std::string_view name,
+                                              std::string_view defaultExtension) const {
     std::optional<fs::path> file = fileFor(name, defaultExtension);
     if (!file) return std::nullopt;
     std::error_code ec;
@@ -127,13 +134,15 @@ std::optional<fs::path> ResourceStore::locate(std::string_view name, std::string
     const fs::path realRoot = ec ? fs::path() : fs::weakly_canonical(root_, ec);
     const fs::path inside = ec ? fs::path("..") : real.lexically_relative(realRoot);
     if (inside.empty() || *inside.begin() == "..") {
-        logError("resource name \"" + shown(name) + "\" refused: its file lies outside the resource folder");
+        logError("resource name \"" + shown(name) +
+                 "\" refused: its file lies outside the resource folder");
         return std::nullopt;
     }
     return file;
 }
 
-// Texts ----------------------------------------------------------------------------------------------
+// Texts
+// ----------------------------------------------------------------------------------------------
 
 std::optional<std::string> ResourceStore::text(std::string_view name) const {
     const std::optional<fs::path> file = locate(name, ".txt");
@@ -143,9 +152,11 @@ std::optional<std::string> ResourceStore::text(std::string_view name) const {
     return text;
 }
 
-// JSON assets ----------------------------------------------------------------------------------------
+// JSON assets
+// ----------------------------------------------------------------------------------------
 
-std::optional<nlohmann::json> ResourceStore::readJson(std::string_view name, std::optional<fs::path>& file) const {
+std::optional<nlohmann::json> ResourceStore::readJson(std::string_view name,
+                                                      std::optional<fs::path>& file) const {
     file = locate(name, ".json");
     if (!file) return std::nullopt;
     const std::optional<std::string> text = readFile(name, *file);
@@ -155,7 +166,8 @@ std::optional<nlohmann::json> ResourceStore::readJson(std::string_view name, std
     } catch (const nlohmann::json::parse_error& e) {
         std::string detail = e.what();
         if (auto p = detail.find("parse error"); p != std::string::npos) detail = detail.substr(p);
-        logError(resourceLabel(name, *file) + ": " + lineColumn(*text, e.byte) + ": not valid JSON (" + detail + ")");
+        logError(resourceLabel(name, *file) + ": " + lineColumn(*text, e.byte) +
+                 ": not valid JSON (" + detail + ")");
         return std::nullopt;
     }
 }
@@ -165,27 +177,31 @@ std::optional<nlohmann::json> ResourceStore::json(std::string_view name) const {
     return readJson(name, file);
 }
 
-void ResourceStore::reportMalformed(std::string_view name, const fs::path& file, std::string_view where,
-                                    std::string_view what) {
-    logError(resourceLabel(name, file) + ": at " + (where.empty() ? std::string("/") : std::string(where)) + ": " +
-             std::string(what));
+void ResourceStore::reportMalformed(std::string_view name, const fs::path& file,
+                                    std::string_view where, std::string_view what) {
+    logError(resourceLabel(name, file) + ": at " +
+             (where.empty() ? std::string("/") : std::string(where)) + ": " + std::string(what));
 }
 
 void ResourceStore::reportNoDecoder(std::string_view name, const char* type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type, nullptr, nullptr, &status), std::free);
     logError("resource \"" + shown(name) + "\": no decoder is registered for the asset type " +
              (status == 0 && readable ? readable.get() : type));
 }
 
-// Object templates -----------------------------------------------------------------------------------
+// Object templates
+// -----------------------------------------------------------------------------------
 
 SceneObject* ResourceStore::instantiate(std::string_view name) const {
     std::optional<fs::path> file;
     std::optional<nlohmann::json> doc = readJson(name, file);
     if (!doc) return nullptr;
-    if (doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array() && (*doc)["objects"].size() != 1) {
-        logError(resourceLabel(name, *file) + ": at /objects: an object template holds exactly one root object, found " +
+    if (doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array() &&
+        (*doc)["objects"].size() != 1) {
+        logError(resourceLabel(name, *file) +
+                 ": at /objects: an object template holds exactly one root object, found " +
                  std::to_string((*doc)["objects"].size()));
         return nullptr;
     }

@@ -15,9 +15,9 @@
 // logged for them. A resource that exists but cannot be read or decoded is logged as one line
 // naming the resource, its file and the place in it, and is reported as missing.
 
-#include <memory>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +41,7 @@ concept JsonAsset = requires(const nlohmann::json& j) {
 };
 
 class ResourceStore {
-public:
+  public:
     /// Resources under `root` (it need not exist: every resource is then missing).
     explicit ResourceStore(std::filesystem::path root);
     /// The resource folder of the game's assets.
@@ -51,8 +51,8 @@ public:
 
     /// The file of an existing resource; nullopt when missing or refused. `defaultExtension`
     /// (with its dot) is added to a name without one.
-    [[nodiscard]] std::optional<std::filesystem::path> locate(std::string_view name,
-                                                              std::string_view defaultExtension) const;
+    [[nodiscard]] std::optional<std::filesystem::path> locate(
+        std::string_view name, std::string_view defaultExtension) const;
 
     /// The text resource as stored (UTF-8; a leading byte-order mark is dropped, line ends are
     /// kept as they are).
@@ -103,16 +103,16 @@ public:
     /// without error. nullptr when missing or malformed (logged).
     SceneObject* instantiate(std::string_view name) const;
 
-private:
+  private:
     using DecoderMap = std::unordered_map<std::type_index, std::shared_ptr<void>>;
     static DecoderMap& decoders();
 
     /// The name checked, with the default extension added where it has none; nullopt (logged)
     /// when refused.
-    [[nodiscard]] std::optional<std::filesystem::path> fileFor(std::string_view name,
-                                                               std::string_view defaultExtension) const;
-    [[nodiscard]] std::optional<nlohmann::json> readJson(std::string_view name,
-                                                         std::optional<std::filesystem::path>& file) const;
+    [[nodiscard]] std::optional<std::filesystem::path> fileFor(
+        std::string_view name, std::string_view defaultExtension) const;
+    [[nodiscard]] std::optional<nlohmann::json> readJson(
+        std::string_view name, std::optional<std::filesystem::path>& file) const;
     static void reportMalformed(std::string_view name, const std::filesystem::path& file,
                                 std::string_view where, std::string_view what);
     static void reportNoDecoder(std::string_view name, const char* type);

@@ -28,14 +28,15 @@ LocalDateTime at(int year, int month, int day, int hour = 0, int minute = 0, int
 
 std::string show(const LocalDateTime& t) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     return buf + std::string(weekdayName(t.weekday));
 }
 
 }  // namespace
 
-// Calendar ------------------------------------------------------------------------------------------
+// Calendar
+// ------------------------------------------------------------------------------------------
 
 TEST(Calendar, WeekdaysOfKnownDates) {
     struct Case {
@@ -43,11 +44,13 @@ TEST(Calendar, WeekdaysOfKnownDates) {
         const char* name;
     };
     const Case cases[] = {
-        {1970, 1, 1, "Thursday"},  {2000, 1, 1, "Saturday"},  {2024, 2, 29, "Thursday"}, {2026, 1, 1, "Thursday"},
-        {2025, 10, 1, "Wednesday"}, {2019, 1, 1, "Tuesday"},  {2023, 12, 25, "Monday"},  {2025, 7, 3, "Thursday"},
-        {2025, 10, 31, "Friday"},  {2100, 3, 1, "Monday"},    {1899, 12, 31, "Sunday"},
+        {1970, 1, 1, "Thursday"}, {2000, 1, 1, "Saturday"},   {2024, 2, 29, "Thursday"},
+        {2026, 1, 1, "Thursday"}, {2025, 10, 1, "Wednesday"}, {2019, 1, 1, "Tuesday"},
+        {2023, 12, 25, "Monday"}, {2025, 7, 3, "Thursday"},   {2025, 10, 31, "Friday"},
+        {2100, 3, 1, "Monday"},   {1899, 12, 31, "Sunday"},
     };
-    for (const Case& c : cases) EXPECT_EQ(weekdayName(weekdayOf(c.y, c.m, c.d)), c.name) << c.y << "-" << c.m << "-" << c.d;
+    for (const Case& c : cases)
+        EXPECT_EQ(weekdayName(weekdayOf(c.y, c.m, c.d)), c.name) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(weekdayName(7), "Sunday");
     EXPECT_EQ(weekdayName(-1), "Saturday");
 }
@@ -62,7 +65,7 @@ TEST(Calendar, FieldsCarryIntoTheNextLargerOne) {
         {at(2025, 12, 31, 23, 59, 60), "2026-01-01 00:00:00 Thursday"},
         {at(2024, 2, 28, 24, 0, 0), "2024-02-29 00:00:00 Thursday"},  // leap year
         {at(2023, 2, 29), "2023-03-01 00:00:00 Wednesday"},
-        {at(2100, 2, 29), "2100-03-01 00:00:00 Monday"},  // century: no leap day
+        {at(2100, 2, 29), "2100-03-01 00:00:00 Monday"},   // century: no leap day
         {at(2000, 2, 29), "2000-02-29 00:00:00 Tuesday"},  // 400th year: leap day
         {at(2025, 13, 1), "2026-01-01 00:00:00 Thursday"},
         {at(2025, 1, 1, 0, 0, -1), "2024-12-31 23:59:59 Tuesday"},
@@ -79,13 +82,16 @@ TEST(Calendar, FieldsCarryIntoTheNextLargerOne) {
     EXPECT_EQ(daysInMonth(2025, 12), 31);
 }
 
-// Clocks --------------------------------------------------------------------------------------------
+// Clocks
+// --------------------------------------------------------------------------------------------
 
 TEST(Clocks, SystemClockReadsAConsistentLocalDate) {
     const LocalDateTime t = SystemClock().now();
     EXPECT_GE(t.year, 2024);
-    EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= daysInMonth(t.year, t.month));
-    EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60);
+    EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+                t.day <= daysInMonth(t.year, t.month));
+    EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
+                t.second < 60);
     EXPECT_EQ(t.weekday, weekdayOf(t.year, t.month, t.day));
 }
 
@@ -110,7 +116,8 @@ TEST(Clocks, ScriptedClockRunsOnWithRealTime) {
 }
 
 TEST(Clocks, ScriptedClockCarriesOverToAFreshRuntime) {
-    auto clock = std::make_shared<ScriptedClock>(at(2025, 2, 28, 23, 59, 58));  // before any runtime
+    auto clock =
+        std::make_shared<ScriptedClock>(at(2025, 2, 28, 23, 59, 58));  // before any runtime
     auto world = std::make_unique<TestWorld>();
     world->frames(90);  // 1.5 s
     EXPECT_EQ(show(clock->now()), "2025-02-28 23:59:59 Friday");
@@ -133,13 +140,15 @@ TEST(Clocks, ScriptedClockCarriesOverToAFreshRuntime) {
 TEST(Clocks, RuntimeStartsWithDeviceServices) {
     TestWorld w;
     EXPECT_NE(dynamic_cast<SystemClock*>(&w.rt().clock()), nullptr);
-    EXPECT_NE(dynamic_cast<RecordingAddressOpener*>(&w.rt().opener()), nullptr);  // headless: opens nothing
+    EXPECT_NE(dynamic_cast<RecordingAddressOpener*>(&w.rt().opener()),
+              nullptr);  // headless: opens nothing
     const int r = w.rt().random().range(3, 7);
     EXPECT_TRUE(r >= 3 && r < 7);
     EXPECT_FALSE(w.rt().opener().open("-x"));  // refused, not started
 }
 
-// Random source ---------------------------------------------------------------------------------------
+// Random source
+// ---------------------------------------------------------------------------------------
 
 TEST(Random, SeededUniformIntegersInRange) {
     StdRandomSource a(42), b(42), c(43);
@@ -160,7 +169,8 @@ TEST(Random, SeededUniformIntegersInRange) {
     EXPECT_LT(wide, INT_MAX);
 }
 
-// Address openers -------------------------------------------------------------------------------------
+// Address openers
+// -------------------------------------------------------------------------------------
 
 TEST(AddressOpeners, RefusalRule) {
     struct Case {
@@ -171,7 +181,8 @@ TEST(AddressOpeners, RefusalRule) {
         {"https://example.com/privacy?x=1&y=2", std::nullopt},
         {"mailto:service@example.com", std::nullopt},
         {"market://details?id=some.game", std::nullopt},
-        {"https://example.com/a b;$(rm -rf ~)", std::nullopt},  // one argument, never a shell: harmless
+        {"https://example.com/a b;$(rm -rf ~)",
+         std::nullopt},  // one argument, never a shell: harmless
         {"", "the address is empty"},
         {"-", "it starts with '-'"},
         {"--help", "it starts with '-'"},
@@ -180,7 +191,8 @@ TEST(AddressOpeners, RefusalRule) {
         {"https://example.com/\x7f", "it holds a control character"},
         {"\thttps://example.com", "it holds a control character"},
     };
-    for (const Case& c : cases) EXPECT_EQ(addressRefusal(c.address), c.reason) << addressRefusalLine(c.address, "");
+    for (const Case& c : cases)
+        EXPECT_EQ(addressRefusal(c.address), c.reason) << addressRefusalLine(c.address, "");
     EXPECT_EQ(addressRefusalLine("a\nb\x01", "why"), "open address \"a\\x0Ab\\x01\" refused: why");
 }
 
@@ -193,8 +205,9 @@ TEST(AddressOpeners, RecordingOpenerAppliesTheRule) {
     EXPECT_EQ(opener.opened(), (std::vector<std::string>{"https://example.com/more"}));
     ASSERT_EQ(opener.requests().size(), 3u);
     EXPECT_FALSE(opener.requests()[1].accepted);
-    EXPECT_EQ(w.logLines(), (std::vector<std::string>{"open address \"--version\" refused: it starts with '-'",
-                                                      "open address \"\" refused: the address is empty"}));
+    EXPECT_EQ(w.logLines(),
+              (std::vector<std::string>{"open address \"--version\" refused: it starts with '-'",
+                                        "open address \"\" refused: the address is empty"}));
 }
 
 TEST(AddressOpeners, DesktopOpenerRefusesBeforeStartingAnything) {
@@ -207,6 +220,10 @@ TEST(AddressOpeners, DesktopOpenerRefusesBeforeStartingAnything) {
     const auto lines = w.logLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "open address \"-oProxyCommand=evil\" refused: it starts with '-'");
-    EXPECT_EQ(lines[1], "open address \"https://example.com/\\x0D\\x0A\" refused: it holds a control character");
-    EXPECT_EQ(lines[2], "open address: cannot start \"/nonexistent/opener-program\": No such file or directory");
+    EXPECT_EQ(
+        lines[1],
+        "open address \"https://example.com/\\x0D\\x0A\" refused: it holds a control character");
+    EXPECT_EQ(
+        lines[2],
+        "open address: cannot start \"/nonexistent/opener-program\": No such file or directory");
 }

@@ -13,7 +13,7 @@ using cargo_test::TestWorld;
 namespace {
 
 class HostCalls : public ::testing::Test {
-protected:
+  protected:
     HostCalls() : host(std::make_shared<ScriptedNativeHost>()) { w.rt().services().host = host; }
     TestWorld w;
     std::shared_ptr<ScriptedNativeHost> host;
@@ -22,10 +22,14 @@ protected:
 /// Calls `method` with the first `count` of the three answer arguments.
 void callWith(HostPolicy policy, int count, std::optional<std::string_view> suffix) {
     switch (count) {
-        case 0: return callHost(policy, "ShowAD", {}, suffix);
-        case 1: return callHost(policy, "ShowAD", {"QK_RewardManager"}, suffix);
-        case 2: return callHost(policy, "ShowAD", {"QK_RewardManager", "RewardCallBack"}, suffix);
-        default: return callHost(policy, "ShowAD", {"QK_RewardManager", "RewardCallBack", "1"}, suffix);
+        case 0:
+            return callHost(policy, "ShowAD", {}, suffix);
+        case 1:
+            return callHost(policy, "ShowAD", {"QK_RewardManager"}, suffix);
+        case 2:
+            return callHost(policy, "ShowAD", {"QK_RewardManager", "RewardCallBack"}, suffix);
+        default:
+            return callHost(policy, "ShowAD", {"QK_RewardManager", "RewardCallBack", "1"}, suffix);
     }
 }
 
@@ -43,9 +47,18 @@ TEST_F(HostCalls, FailurePolicies) {
     const std::vector<Case> cases = {
         {HostPolicy::Logged, 0, {}, false, {"接口：ShowAD()没有实现"}, false},
         {HostPolicy::Logged, 1, {}, false, {"接口：ShowAD(String GameObjectName)没有实现"}, false},
-        {HostPolicy::Logged, 2, {}, false, {"接口：ShowAD(String GameObjectName,String Method)没有实现"}, false},
-        {HostPolicy::Logged, 3, {}, false,
-         {"接口：ShowAD(String GameObjectName,String Method,String CallbackValue)没有实现"}, false},
+        {HostPolicy::Logged,
+         2,
+         {},
+         false,
+         {"接口：ShowAD(String GameObjectName,String Method)没有实现"},
+         false},
+        {HostPolicy::Logged,
+         3,
+         {},
+         false,
+         {"接口：ShowAD(String GameObjectName,String Method,String CallbackValue)没有实现"},
+         false},
         {HostPolicy::Logged, 0, "(自定义)没有实现", false, {"接口：ShowAD(自定义)没有实现"}, false},
         {HostPolicy::Logged, 3, "", false, {"接口：ShowAD"}, false},
         {HostPolicy::Logged, 2, {}, true, {}, false},
@@ -86,13 +99,16 @@ TEST_F(HostCalls, NoHostFailsLikeAMissingMethod) {
 
 TEST_F(HostCalls, ProgrammingErrorsAreNotSwallowed) {
     // More than three arguments: refused before the host is reached, whatever the policy.
-    EXPECT_THROW(callHost(HostPolicy::Silent, "ShowAD", {"a", "b", "c", "d"}), std::invalid_argument);
+    EXPECT_THROW(callHost(HostPolicy::Silent, "ShowAD", {"a", "b", "c", "d"}),
+                 std::invalid_argument);
     EXPECT_THROW((void)defaultHostLogSuffix(4), std::invalid_argument);
     EXPECT_TRUE(host->calls().empty());
 
     // A host failing in some other way than a failed call is not covered by a policy.
     struct BrokenHost final : NativeHost {
-        void call(std::string_view, std::span<const std::string_view>) override { throw std::logic_error("broken"); }
+        void call(std::string_view, std::span<const std::string_view>) override {
+            throw std::logic_error("broken");
+        }
     };
     w.rt().services().host = std::make_shared<BrokenHost>();
     EXPECT_THROW(callHost(HostPolicy::Silent, "ShowAD"), std::logic_error);
@@ -114,8 +130,10 @@ TEST_F(HostCalls, ScriptedHostRecordsCallsAndChoosesItsMethods) {
 
     ASSERT_EQ(host->calls().size(), 5u);
     EXPECT_EQ(host->calls()[0].method, "ShowVideo");
-    EXPECT_EQ(host->calls()[0].args, (std::vector<std::string>{"QK_RewardManager", "RewardCallBack", "1"}));
-    EXPECT_EQ(host->methods(), (std::vector<std::string>{"ShowVideo", "RealName", "ShowOPPO", "ShowOPPO", "RealName"}));
+    EXPECT_EQ(host->calls()[0].args,
+              (std::vector<std::string>{"QK_RewardManager", "RewardCallBack", "1"}));
+    EXPECT_EQ(host->methods(), (std::vector<std::string>{"ShowVideo", "RealName", "ShowOPPO",
+                                                         "ShowOPPO", "RealName"}));
     std::vector<bool> succeeded;
     for (const auto& c : host->calls()) succeeded.push_back(c.succeeded);
     EXPECT_EQ(succeeded, (std::vector<bool>{true, true, false, true, true}));

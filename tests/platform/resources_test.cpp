@@ -36,7 +36,8 @@ struct RuleTable {
             const nlohmann::json& l = lists[i];
             if (!l.contains("buttons") || !l["buttons"].is_array())
                 throw FieldError("expected an array of button names", at + "/buttons");
-            t.lists.push_back({l.at("kind").get<int>(), l["buttons"].get<std::vector<std::string>>()});
+            t.lists.push_back(
+                {l.at("kind").get<int>(), l["buttons"].get<std::vector<std::string>>()});
         }
         return t;
     }
@@ -53,7 +54,7 @@ struct Undecodable {
 };
 
 class Resources : public ::testing::Test {
-protected:
+  protected:
     TestWorld w;
     ResourceStore store{kRoot};
     std::string file(const std::string& name) const { return (kRoot / name).string(); }
@@ -65,7 +66,7 @@ TEST_F(Resources, TextsByNameWithAndWithoutExtension) {
     EXPECT_EQ(store.text("BadWord"), "赌博、毒品,fraud\r\nscam");  // ".txt" added; CR kept
     EXPECT_EQ(store.text("BadWord.txt"), store.text("BadWord"));
     EXPECT_EQ(store.text("notes.md"), "exact name");  // has an extension: taken as it stands
-    EXPECT_EQ(store.text("notes"), std::nullopt);      // "notes.txt" does not exist
+    EXPECT_EQ(store.text("notes"), std::nullopt);     // "notes.txt" does not exist
     EXPECT_EQ(store.text("ui/caption"), "in a folder");
     EXPECT_EQ(store.text("marked"), "with mark");  // byte-order mark dropped
     EXPECT_TRUE(w.logLines().empty());
@@ -81,9 +82,19 @@ TEST_F(Resources, MissingResourcesAreReportedToTheCallerOnly) {
 
 TEST_F(Resources, RefusedNames) {
     const std::vector<std::string> names = {
-        "",           "../BadWord",  "ui/../../BadWord", "..",          "/etc/passwd",  "ui\\caption",
-        "ui//caption", "./BadWord",  "ui/",              ".",           std::string("Bad\0Word", 8),
-        "Bad\nWord",  "Bad\x7fWord",
+        "",
+        "../BadWord",
+        "ui/../../BadWord",
+        "..",
+        "/etc/passwd",
+        "ui\\caption",
+        "ui//caption",
+        "./BadWord",
+        "ui/",
+        ".",
+        std::string("Bad\0Word", 8),
+        "Bad\nWord",
+        "Bad\x7fWord",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE("name \"" + name + "\"");
@@ -93,7 +104,8 @@ TEST_F(Resources, RefusedNames) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_TRUE(lines[0].starts_with("resource name \"")) << lines[0];
         EXPECT_NE(lines[0].find("refused"), std::string::npos) << lines[0];
-        EXPECT_EQ(lines[0].find('\n'), std::string::npos);  // a control character cannot split the line
+        EXPECT_EQ(lines[0].find('\n'),
+                  std::string::npos);  // a control character cannot split the line
     }
     // Every kind goes through the same check.
     w.log->clear();
@@ -103,7 +115,8 @@ TEST_F(Resources, RefusedNames) {
 }
 
 TEST_F(Resources, LinkLeadingOutOfTheRootIsRefused) {
-    const fs::path root = fs::temp_directory_path() / ("resources_link_" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("resources_link_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "inside");
     std::ofstream(root / "outside.txt") << "secret";
@@ -116,7 +129,8 @@ TEST_F(Resources, LinkLeadingOutOfTheRootIsRefused) {
     EXPECT_TRUE(w.logLines().empty());
     EXPECT_EQ(linked.text("leak"), std::nullopt);
     ASSERT_EQ(w.logLines().size(), 1u);
-    EXPECT_EQ(w.logLines()[0], "resource name \"leak\" refused: its file lies outside the resource folder");
+    EXPECT_EQ(w.logLines()[0],
+              "resource name \"leak\" refused: its file lies outside the resource folder");
     fs::remove_all(root);
 }
 
@@ -137,9 +151,10 @@ TEST_F(Resources, AssetsDecodeThroughTheirTypeOrARegisteredDecoder) {
     EXPECT_TRUE(w.logLines().empty());
 
     EXPECT_EQ(store.asset<Undecodable>("btnManager"), std::nullopt);
-    EXPECT_EQ(w.logLines(), (std::vector<std::string>{
-                                "resource \"btnManager\": no decoder is registered for the asset type "
-                                "(anonymous namespace)::Undecodable"}));
+    EXPECT_EQ(w.logLines(),
+              (std::vector<std::string>{
+                  "resource \"btnManager\": no decoder is registered for the asset type "
+                  "(anonymous namespace)::Undecodable"}));
 }
 
 TEST_F(Resources, MalformedAssetsAreOneLineNamingResourceAndPlace) {
@@ -154,10 +169,12 @@ TEST_F(Resources, MalformedAssetsAreOneLineNamingResourceAndPlace) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "resource \"badShape\" (\"" + file("badShape.json") +
                             "\"): at /lists/1/buttons: expected an array of button names");
-    EXPECT_TRUE(lines[1].starts_with("resource \"badSyntax\" (\"" + file("badSyntax.json") + "\"): line 4, column"))
+    EXPECT_TRUE(lines[1].starts_with("resource \"badSyntax\" (\"" + file("badSyntax.json") +
+                                     "\"): line 4, column"))
         << lines[1];
     EXPECT_NE(lines[1].find("not valid JSON"), std::string::npos);
-    EXPECT_TRUE(lines[2].starts_with("resource \"btnManager\" (\"" + file("btnManager.json") + "\"): at /: "))
+    EXPECT_TRUE(lines[2].starts_with("resource \"btnManager\" (\"" + file("btnManager.json") +
+                                     "\"): at /: "))
         << lines[2];
 }
 
@@ -168,7 +185,8 @@ TEST_F(Resources, TemplateJoinsTheRunningSceneWithItsNotices) {
     EXPECT_EQ(root->name(), "QKTestCanvas");
     EXPECT_EQ(root->scene(), &w.rt().activeScene());
     EXPECT_EQ(w.rt().findActive("QKTestCanvas/Panel"), root->children().at(0));
-    EXPECT_EQ(notices(), (std::vector<std::string>{"canvas.created", "canvas.enabled", "panel.created", "panel.enabled"}));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"canvas.created", "canvas.enabled",
+                                                   "panel.created", "panel.enabled"}));
     w.frames(1);
     EXPECT_EQ(notices().back(), "panel.started");
 
@@ -191,10 +209,12 @@ TEST_F(Resources, MalformedTemplatesLeaveTheSceneAsItWas) {
 
     const auto lines = w.logLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "resource \"ui/twoRoots\" (\"" + file("ui/twoRoots.json") +
-                            "\"): at /objects: an object template holds exactly one root object, found 2");
+    EXPECT_EQ(lines[0],
+              "resource \"ui/twoRoots\" (\"" + file("ui/twoRoots.json") +
+                  "\"): at /objects: an object template holds exactly one root object, found 2");
     EXPECT_EQ(lines[1], "resource \"ui/badTemplate\": scene file \"" + file("ui/badTemplate.json") +
-                            "\": at /objects/0/children/0/components/0/class: unknown component class \"NoSuchClass\"");
+                            "\": at /objects/0/children/0/components/0/class: unknown component "
+                            "class \"NoSuchClass\"");
     EXPECT_TRUE(lines[2].starts_with("resource \"badSyntax\" (")) << lines[2];
     w.frames(1);
     EXPECT_TRUE(notices().empty());
