@@ -90,6 +90,21 @@ public:
     void onDestroyed() override { fail("onDestroyed"); }
 };
 
+/// Enables the target in its started notice; looks up a later object of the scene when created.
+class LcStarter : public Component {
+public:
+    static void describe(ClassBuilder<LcStarter>& c) { c.name("LcStarter"); }
+    Component* target = nullptr;
+    bool sawLater = false;
+    void onCreated() override {
+        SceneObject* later = runtime().findActive("Later");
+        sawLater = later && later->getComponent<Recorder>();
+    }
+    void onStarted() override {
+        if (target) target->setEnabled(true);
+    }
+};
+
 struct LoadCase {
     const char* name;
     std::function<void(Runtime&, Scene&)> build;
@@ -316,4 +331,38 @@ TEST(Lifecycle, ErrorEscapingANoticeIsOneLineAndTheFrameGoesOn) {
         EXPECT_EQ(cargo_test::notices(), (Notices{"A.created", "A.enabled", "A.started", "A.disabled",
                                                   "A.destroyed"}));
     }
+}
+
+TEST(Lifecycle, SceneComponentsExistBeforeTheFirstNoticeAndStartsChain) {
+    TestWorld w;
+    LcStarter* starter = nullptr;
+    Recorder* later = nullptr;
+    loadStaged(w.rt(), [&](Runtime& rt, Scene& s) {
+        starter = &rt.createObjectIn(s, "First", nullptr).addComponent<LcStarter>();
+        later = &recorderOn(rt.createObjectIn(s, "Later", nullptr));
+        later->setEnabled(false);
+        starter->target = later;
+    });
+    EXPECT_TRUE(starter->sawLater);
+    w.frames(1);
+    // Enabled by another component's start: it starts and steps in that same frame.
+    EXPECT_EQ(notices(), (Notices{"Later.created", "Later.enabled", "Later.started"}));
+    EXPECT_EQ(later->steps, 1);
+}
+
+TEST(Lifecycle, DestroyingAnInactiveObjectSendsOnlyDestroyed) {
+    TestWorld w;
+    SceneObject& p = w.rt().createObject("P");
+    recorderOn(p);
+    SceneObject& c = w.rt().createObject("C", &p);
+    recorderOn(c);
+    w.frames(1);
+    p.setActive(false);
+    notices().clear();
+    w.rt().destroy(c);
+    w.rt().destroy(p);
+    w.rt().destroy(p);
+    w.frames(1);
+    EXPECT_EQ(notices(), (Notices{"C.destroyed", "P.destroyed"}));
+    EXPECT_TRUE(w.rt().activeScene().roots.empty());
 }
