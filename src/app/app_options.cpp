@@ -18,11 +18,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     std::optional<int> frames;
     std::optional<double> seconds;
 
-    CLI::App cli{"cargo-game: the cargo-driving game.\n"
-                 "Without a window (--headless) it runs the first scene of the build list for a\n"
-                 "while, or plays a scenario file and reports whether its expectations held\n"
-                 "(exit 0), one failed (exit 1) or the file is unreadable or malformed (exit 2).",
-                 "cargo-game"};
+    CLI::App cli{
+        "cargo-game: the cargo-driving game.\n"
+        "Without a window (--headless) it runs the first scene of the build list for a\n"
+        "while, or plays a scenario file and reports whether its expectations held\n"
+        "(exit 0), one failed (exit 1) or the file is unreadable or malformed (exit 2).",
+        "cargo-game"};
     cli.add_flag("--headless", options.headless, "Run without a window");
     cli.add_option("--scenario", scenario, "Play the scenario FILE (.scn) headless and check it")
         ->type_name("FILE");
@@ -30,13 +31,15 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         ->type_name("LIST.json")
         ->capture_default_str();
     cli.add_option("--prefs", prefs,
-                   "Preference store file (default: the player's store; for a scenario, a fresh "
-                   "temporary store removed at exit)")
+                   "Preference store file, used as it stands (default: the player's store; for a "
+                   "scenario, a fresh temporary store removed at exit)")
         ->type_name("PATH");
-    auto* framesOption = cli.add_option("--frames", frames, "Length of a plain headless run in frames (default 600)")
-                             ->type_name("N")
-                             ->check(CLI::Range(0, 100'000'000));
-    auto* secondsOption = cli.add_option("--seconds", seconds, "Length of a plain headless run in seconds of game time")
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Length of a plain headless run in frames (default 600)")
+            ->type_name("N")
+            ->check(CLI::Range(0, 100'000'000));
+    auto* secondsOption = cli.add_option("--seconds", seconds,
+                                         "Length of a plain headless run in seconds of game time")
                               ->type_name("S")
                               ->check(CLI::Range(0.0, 1.0e6));
     framesOption->excludes(secondsOption);
@@ -52,7 +55,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         return 2;
     }
 
-    if (!scenario.empty()) options.scenario = scenario;
+    if (!scenario.empty())
+        options.scenario = scenario;
     else if (cli.count("--scenario") > 0) {
         err << "cargo-game: --scenario needs a file name\n";
         return 2;
@@ -70,7 +74,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         options.prefs = prefs;
     }
     if (options.scenario && (frames || seconds)) {
-        err << "cargo-game: --frames and --seconds are for a plain headless run; a scenario sets its own length\n";
+        err << "cargo-game: --frames and --seconds are for a plain headless run; a scenario sets "
+               "its own length\n";
         return 2;
     }
     if (frames) options.frames = *frames;

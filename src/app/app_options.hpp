@@ -30,7 +30,7 @@ using ParsedCommandLine = std::variant<AppOptions, int>;
 [[nodiscard]] std::filesystem::path defaultBuildList();
 
 /// Reads argv. Help goes to `out`; usage errors go to `err` and give exit code 2.
-[[nodiscard]] ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                                 std::ostream& err);
+[[nodiscard]] ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
+                                                 std::ostream& out, std::ostream& err);
 
 }  // namespace app

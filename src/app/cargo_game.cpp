@@ -50,7 +50,8 @@ int runHeadless(const AppOptions& options) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;
     }
-    const std::shared_ptr<platform::LogSink> sinks[] = {std::make_shared<platform::StderrLogSink>()};
+    const std::shared_ptr<platform::LogSink> sinks[] = {
+        std::make_shared<platform::StderrLogSink>()};
     auto runtime = createGameRuntime(services, buildList, sinks);
     std::string error;
     if (!loadFirstScene(*runtime, 0, error)) {

@@ -15,7 +15,7 @@ namespace {
 
 /// Keeps the last error line the log receives, so a failed load can say why.
 class LastErrorSink final : public platform::LogSink {
-public:
+  public:
     void write(platform::LogLevel level, std::string_view text) override {
         if (level == platform::LogLevel::Error) last = text;
     }
@@ -48,15 +48,16 @@ platform::Services headlessServices(const std::filesystem::path& prefsFile) {
 bool loadFirstScene(platform::Runtime& runtime, int buildIndex, std::string& error) {
     const std::filesystem::path* file = runtime.buildList().at(buildIndex);
     if (!file) {
-        error = "the build list has no scene with index " + std::to_string(buildIndex) + " (it holds " +
-                std::to_string(runtime.buildList().size()) + ")";
+        error = "the build list has no scene with index " + std::to_string(buildIndex) +
+                " (it holds " + std::to_string(runtime.buildList().size()) + ")";
         return false;
     }
     auto errors = std::make_shared<LastErrorSink>();
     runtime.log().addSink(errors);
     const bool loaded = runtime.loadSceneFileNow(*file, buildIndex);
     runtime.log().removeSink(errors.get());
-    if (!loaded) error = errors->last.empty() ? "scene " + file->string() + " did not load" : errors->last;
+    if (!loaded)
+        error = errors->last.empty() ? "scene " + file->string() + " did not load" : errors->last;
     return loaded;
 }
 

@@ -21,18 +21,28 @@ std::string inQuotes(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default: out.push_back(c);
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     out.push_back('"');
     return out;
 }
 
-// Argument checks ----------------------------------------------------------------------------------
+// Argument checks
+// ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -48,7 +58,8 @@ std::optional<std::string> checkWord(const ArgSpec& arg, const std::string& word
     bool ok = true;
     std::string what;
     switch (arg.kind) {
-        case ArgKind::Text: break;
+        case ArgKind::Text:
+            break;
         case ArgKind::Name:
             ok = !word.empty();
             what = "a non-empty text";
@@ -143,7 +154,8 @@ std::string usageOf(const CommandSpec& spec) {
     return out;
 }
 
-std::optional<std::string> checkArguments(const CommandSpec& spec, std::span<const std::string> args) {
+std::optional<std::string> checkArguments(const CommandSpec& spec,
+                                          std::span<const std::string> args) {
     auto requiredFrom = [&spec](std::size_t i) {
         std::size_t n = 0;
         for (; i < spec.args.size(); ++i)
@@ -160,8 +172,9 @@ std::optional<std::string> checkArguments(const CommandSpec& spec, std::span<con
     if (args.size() < requiredFrom(0))
         return "\"" + std::string(spec.name) + "\" needs more words (" + usage + ")";
     if (!unbounded && args.size() > most)
-        return "\"" + std::string(spec.name) + "\" takes at most " + std::to_string(most) + " word" +
-               (most == 1 ? "" : "s") + " after it, got " + std::to_string(args.size()) + " (" + usage + ")";
+        return "\"" + std::string(spec.name) + "\" takes at most " + std::to_string(most) +
+               " word" + (most == 1 ? "" : "s") + " after it, got " + std::to_string(args.size()) +
+               " (" + usage + ")";
     std::size_t used = 0;
     for (std::size_t i = 0; i < spec.args.size(); ++i) {
         const ArgSpec& a = spec.args[i];
@@ -169,10 +182,16 @@ std::optional<std::string> checkArguments(const CommandSpec& spec, std::span<con
         const std::size_t later = requiredFrom(i + 1);
         std::size_t take = 0;
         switch (a.arity) {
-            case Arity::One: take = 1; break;
-            case Arity::Optional: take = left > later ? 1 : 0; break;
+            case Arity::One:
+                take = 1;
+                break;
+            case Arity::Optional:
+                take = left > later ? 1 : 0;
+                break;
             case Arity::OneOrMore:
-            case Arity::ZeroOrMore: take = left - later; break;
+            case Arity::ZeroOrMore:
+                take = left - later;
+                break;
         }
         for (std::size_t k = 0; k < take; ++k)
             if (auto why = checkWord(a, args[used + k])) return *why + " (" + usage + ")";
@@ -181,7 +200,8 @@ std::optional<std::string> checkArguments(const CommandSpec& spec, std::span<con
     return std::nullopt;
 }
 
-// Helpers for handlers -------------------------------------------------------------------------------
+// Helpers for handlers
+// -------------------------------------------------------------------------------
 
 namespace {
 
@@ -189,7 +209,8 @@ constexpr double kTolerance = 0.0001;
 /// Slack when summing frame durations, so 174 frames of 1/60 s make 2.9 s.
 constexpr double kTimeSlack = 1e-9;
 
-CommandFailure failure(std::string expected, std::string got, std::vector<std::string> context = {}) {
+CommandFailure failure(std::string expected, std::string got,
+                       std::vector<std::string> context = {}) {
     return CommandFailure{std::move(expected), std::move(got), std::move(context)};
 }
 
@@ -211,7 +232,9 @@ CommandResult need(ScenarioWorld& world, const std::string& word, SceneObject*& 
     return failure(describe(t), "none");
 }
 
-std::string boolText(bool b) { return b ? "true" : "false"; }
+std::string boolText(bool b) {
+    return b ? "true" : "false";
+}
 
 std::string numberText(double v) {
     std::string s = std::to_string(v);
@@ -233,17 +256,20 @@ std::string hostCallText(const platform::ScriptedNativeHost::Call& c) {
 }
 
 /// Up to the last `most` log lines from `from` on, as context for a failed log check.
-std::vector<std::string> logContext(const ScenarioWorld& world, std::size_t from, std::size_t most = 12) {
+std::vector<std::string> logContext(const ScenarioWorld& world, std::size_t from,
+                                    std::size_t most = 12) {
     const auto& lines = world.logLines();
     std::vector<std::string> out;
     if (from >= lines.size()) return out;
     std::size_t start = std::max(from, lines.size() > most ? lines.size() - most : 0);
-    out.push_back("log lines " + std::to_string(start + 1) + " to " + std::to_string(lines.size()) + ":");
+    out.push_back("log lines " + std::to_string(start + 1) + " to " + std::to_string(lines.size()) +
+                  ":");
     for (std::size_t i = start; i < lines.size(); ++i) out.push_back(inQuotes(lines[i].text));
     return out;
 }
 
-// Commands that act --------------------------------------------------------------------------------
+// Commands that act
+// --------------------------------------------------------------------------------
 
 CommandResult runStart(ScenarioWorld& world, std::span<const std::string> args) {
     const int index = args.empty() ? 0 : *parseInteger(args[0]);
@@ -298,11 +324,13 @@ CommandResult runCall(ScenarioWorld& world, std::span<const std::string> args) {
             for (std::size_t i = 0; i < classes.size(); ++i) got += (i ? ", " : "") + classes[i];
             got += ")";
         }
-        return failure("a component of " + inQuotes(args[0]) + " with the method " + inQuotes(method), got);
+        return failure(
+            "a component of " + inQuotes(args[0]) + " with the method " + inQuotes(method), got);
     }
     const platform::MethodArg value = args.size() > 2 ? platform::MethodArg(args[2]) : std::nullopt;
     if (world.runtime().sendMessage(object, method, value) == 0)
-        return failure("a value that " + inQuotes(method) + " takes", inQuotes(args.size() > 2 ? args[2] : ""));
+        return failure("a value that " + inQuotes(method) + " takes",
+                       inQuotes(args.size() > 2 ? args[2] : ""));
     return std::nullopt;
 }
 
@@ -313,7 +341,8 @@ CommandResult runHostSend(ScenarioWorld& world, std::span<const std::string> arg
     return std::nullopt;
 }
 
-CommandResult setHostMethods(ScenarioWorld& world, std::span<const std::string> methods, bool implemented) {
+CommandResult setHostMethods(ScenarioWorld& world, std::span<const std::string> methods,
+                             bool implemented) {
     for (const std::string& m : methods) {
         if (m == "*")
             world.host().setAllImplemented(implemented);
@@ -362,23 +391,26 @@ CommandResult runRestart(ScenarioWorld& world, std::span<const std::string>) {
     return std::nullopt;
 }
 
-// Commands that check ------------------------------------------------------------------------------
+// Commands that check
+// ------------------------------------------------------------------------------
 
 CommandResult findLog(ScenarioWorld& world, const std::string& text, bool whole) {
     const auto& lines = world.logLines();
     for (std::size_t i = world.logCursor; i < lines.size(); ++i) {
-        const bool hit = whole ? lines[i].text == text : lines[i].text.find(text) != std::string::npos;
+        const bool hit =
+            whole ? lines[i].text == text : lines[i].text.find(text) != std::string::npos;
         if (hit) {
             world.logCursor = i + 1;
             return std::nullopt;
         }
     }
     const std::size_t since = lines.size() - std::min(world.logCursor, lines.size());
-    return failure(std::string(whole ? "a log line " : "a log line containing ") + inQuotes(text) +
-                       (world.logCursor > 0 ? " after log line " + std::to_string(world.logCursor) : ""),
-                   "none among the " + std::to_string(since) + " line" + (since == 1 ? "" : "s") +
-                       (world.logCursor > 0 ? " after it" : " written"),
-                   logContext(world, world.logCursor));
+    return failure(
+        std::string(whole ? "a log line " : "a log line containing ") + inQuotes(text) +
+            (world.logCursor > 0 ? " after log line " + std::to_string(world.logCursor) : ""),
+        "none among the " + std::to_string(since) + " line" + (since == 1 ? "" : "s") +
+            (world.logCursor > 0 ? " after it" : " written"),
+        logContext(world, world.logCursor));
 }
 
 CommandResult runExpectLog(ScenarioWorld& world, std::span<const std::string> args) {
@@ -393,9 +425,11 @@ CommandResult runExpectNoLog(ScenarioWorld& world, std::span<const std::string> 
     const auto& lines = world.logLines();
     for (std::size_t i = world.logCursor; i < lines.size(); ++i)
         if (lines[i].text == args[0])
-            return failure("no log line " + inQuotes(args[0]) +
-                               (world.logCursor > 0 ? " after log line " + std::to_string(world.logCursor) : ""),
-                           "it at log line " + std::to_string(i + 1));
+            return failure(
+                "no log line " + inQuotes(args[0]) +
+                    (world.logCursor > 0 ? " after log line " + std::to_string(world.logCursor)
+                                         : ""),
+                "it at log line " + std::to_string(i + 1));
     return std::nullopt;
 }
 
@@ -422,7 +456,8 @@ CommandResult runExpectHostCount(ScenarioWorld& world, std::span<const std::stri
     const std::size_t n = world.host().countOf(args[0]);
     const auto wanted = static_cast<std::size_t>(*parseInteger(args[1]));
     if (n == wanted) return std::nullopt;
-    return failure(std::to_string(wanted) + " host call" + (wanted == 1 ? "" : "s") + " of " + inQuotes(args[0]),
+    return failure(std::to_string(wanted) + " host call" + (wanted == 1 ? "" : "s") + " of " +
+                       inQuotes(args[0]),
                    std::to_string(n));
 }
 
@@ -438,7 +473,8 @@ CommandResult runExpectActive(ScenarioWorld& world, std::span<const std::string>
     SceneObject& object = *objectPtr;
     const bool wanted = *parseBoolean(args[1]);
     if (object.activeSelf() == wanted) return std::nullopt;
-    return failure(inQuotes(args[0]) + " active " + boolText(wanted), boolText(object.activeSelf()));
+    return failure(inQuotes(args[0]) + " active " + boolText(wanted),
+                   boolText(object.activeSelf()));
 }
 
 CommandResult runExpectVisible(ScenarioWorld& world, std::span<const std::string> args) {
@@ -519,14 +555,16 @@ CommandResult runExpectField(ScenarioWorld& world, std::span<const std::string> 
             component = c.get();
             break;
         }
-    if (!component) return failure("a component " + inQuotes(className) + " on " + inQuotes(args[0]), "none");
+    if (!component)
+        return failure("a component " + inQuotes(className) + " on " + inQuotes(args[0]), "none");
     const platform::FieldInfo* field = component->classInfo().findField(fieldName);
     if (!field) return failure(className + " with a field " + inQuotes(fieldName), "no such field");
     if (field->matches(*component, args[2])) return std::nullopt;
     return failure(args[1] + " = " + inQuotes(args[2]), inQuotes(field->display(*component)));
 }
 
-// The table ----------------------------------------------------------------------------------------
+// The table
+// ----------------------------------------------------------------------------------------
 
 constexpr std::string_view kNeedsInterface = "user-interface event system and widgets";
 constexpr std::string_view kNeedsInput = "keyboard and touch input";
@@ -551,14 +589,26 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"tap", {{K::Number, "X"}, {K::Number, "Y"}}, nullptr, kNeedsInput},
         {"key-down", {{K::Key, "KEY", A::OneOrMore}}, nullptr, kNeedsInput},
         {"key-up", {{K::Key, "KEY", A::OneOrMore}}, nullptr, kNeedsInput},
-        {"call", {{K::Target, "TARGET"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::Optional}}, &runCall, {}},
-        {"host-send", {{K::Name, "OBJECTNAME"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::Optional}}, &runHostSend, {}},
+        {"call",
+         {{K::Target, "TARGET"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::Optional}},
+         &runCall,
+         {}},
+        {"host-send",
+         {{K::Name, "OBJECTNAME"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::Optional}},
+         &runHostSend,
+         {}},
         {"host-missing", {{K::Name, "METHOD", A::OneOrMore}}, &runHostMissing, {}},
         {"host-implements", {{K::Name, "METHOD", A::OneOrMore}}, &runHostImplements, {}},
         {"clock", {{K::Date, "YYYY-MM-DD"}, {K::Time, "HH:MM:SS"}}, &runClock, {}},
         {"pref-set", {{K::Name, "KEY"}, {K::Integer, "VALUE"}}, &runPrefSet, {}},
-        {"place", {{K::Target, "TARGET"}, {K::Literal, "AT"}, {K::Target, "OTHER"}}, nullptr, kNeedsPhysics},
-        {"move", {{K::Target, "TARGET"}, {K::Number, "X"}, {K::Number, "Y"}, {K::Number, "Z"}}, nullptr, kNeedsPhysics},
+        {"place",
+         {{K::Target, "TARGET"}, {K::Literal, "AT"}, {K::Target, "OTHER"}},
+         nullptr,
+         kNeedsPhysics},
+        {"move",
+         {{K::Target, "TARGET"}, {K::Number, "X"}, {K::Number, "Y"}, {K::Number, "Z"}},
+         nullptr,
+         kNeedsPhysics},
         {"activate", {{K::Target, "TARGET"}}, &runActivate, {}},
         {"deactivate", {{K::Target, "TARGET"}}, &runDeactivate, {}},
         {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, nullptr, kNeedsInterface},
@@ -571,23 +621,49 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"expect-host", {{K::Name, "METHOD"}, {K::Text, "ARG", A::ZeroOrMore}}, &runExpectHost, {}},
         {"expect-host-count", {{K::Name, "METHOD"}, {K::Count, "N"}}, &runExpectHostCount, {}},
         {"expect-no-host", {}, &runExpectNoHost, {}},
-        {"expect-active", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, &runExpectActive, {}},
-        {"expect-visible", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, &runExpectVisible, {}},
+        {"expect-active",
+         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
+         &runExpectActive,
+         {}},
+        {"expect-visible",
+         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
+         &runExpectVisible,
+         {}},
         {"expect-exists", {{K::Target, "TARGET"}}, &runExpectExists, {}},
         {"expect-missing", {{K::Target, "TARGET"}}, &runExpectMissing, {}},
         {"expect-name", {{K::Target, "TARGET"}, {K::Text, "NAME"}}, &runExpectName, {}},
         {"expect-text", {{K::Target, "TARGET"}, {K::Text, "TEXT"}}, nullptr, kNeedsInterface},
-        {"expect-interactable", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, nullptr, kNeedsInterface},
-        {"expect-pref", {{K::Name, "KEY"}, {K::IntegerOrAbsent, "VALUE|absent"}}, &runExpectPref, {}},
+        {"expect-interactable",
+         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
+         nullptr,
+         kNeedsInterface},
+        {"expect-pref",
+         {{K::Name, "KEY"}, {K::IntegerOrAbsent, "VALUE|absent"}},
+         &runExpectPref,
+         {}},
         {"expect-timescale", {{K::Number, "X"}}, &runExpectTimeScale, {}},
         {"expect-volume", {{K::Number, "X"}}, &runExpectVolume, {}},
         {"expect-scene", {{K::Integer, "INDEX"}}, &runExpectScene, {}},
-        {"expect-field", {{K::Target, "TARGET"}, {K::ClassField, "CLASS.FIELD"}, {K::Text, "VALUE"}}, &runExpectField, {}},
+        {"expect-field",
+         {{K::Target, "TARGET"}, {K::ClassField, "CLASS.FIELD"}, {K::Text, "VALUE"}},
+         &runExpectField,
+         {}},
         {"expect-position",
-         {{K::Target, "TARGET"}, {K::Number, "X"}, {K::Number, "Y"}, {K::Number, "Z"}, {K::Seconds, "TOL", A::Optional}},
-         nullptr, kNeedsPhysics},
-        {"expect-kinematic", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, nullptr, kNeedsPhysics},
-        {"expect-playing", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, nullptr, kNeedsAudio},
+         {{K::Target, "TARGET"},
+          {K::Number, "X"},
+          {K::Number, "Y"},
+          {K::Number, "Z"},
+          {K::Seconds, "TOL", A::Optional}},
+         nullptr,
+         kNeedsPhysics},
+        {"expect-kinematic",
+         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
+         nullptr,
+         kNeedsPhysics},
+        {"expect-playing",
+         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
+         nullptr,
+         kNeedsAudio},
     };
     return table;
 }

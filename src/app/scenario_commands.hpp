@@ -15,23 +15,23 @@ class ScenarioWorld;
 
 /// How an argument is read and checked before the scenario runs.
 enum class ArgKind {
-    Text,            ///< any text, the empty one included
-    Name,            ///< a non-empty text (method names, keys, object names)
-    Target,          ///< A/B/C or tag:NAME
-    Count,           ///< an integer >= 0
-    PositiveCount,   ///< an integer > 0
-    Integer,         ///< any int
-    Number,          ///< a decimal number
-    Seconds,         ///< a number >= 0 (seconds, tolerances)
-    PositiveSeconds, ///< a number > 0
-    Boolean,         ///< true or false
-    OnOff,           ///< on or off
-    Key,             ///< a letter A-Z, a digit, Escape, Space, Return, Up, Down, Left, Right
-    IntegerOrAbsent, ///< an int, or the word absent
-    ClassField,      ///< CLASS.FIELD
-    Date,            ///< YYYY-MM-DD
-    Time,            ///< HH:MM:SS
-    Literal,         ///< exactly the argument's label (the "AT" of place)
+    Text,             ///< any text, the empty one included
+    Name,             ///< a non-empty text (method names, keys, object names)
+    Target,           ///< A/B/C or tag:NAME
+    Count,            ///< an integer >= 0
+    PositiveCount,    ///< an integer > 0
+    Integer,          ///< any int
+    Number,           ///< a decimal number
+    Seconds,          ///< a number >= 0 (seconds, tolerances)
+    PositiveSeconds,  ///< a number > 0
+    Boolean,          ///< true or false
+    OnOff,            ///< on or off
+    Key,              ///< a letter A-Z, a digit, Escape, Space, Return, Up, Down, Left, Right
+    IntegerOrAbsent,  ///< an int, or the word absent
+    ClassField,       ///< CLASS.FIELD
+    Date,             ///< YYYY-MM-DD
+    Time,             ///< HH:MM:SS
+    Literal,          ///< exactly the argument's label (the "AT" of place)
 };
 
 enum class Arity { One, Optional, OneOrMore, ZeroOrMore };

@@ -11,7 +11,9 @@ namespace app {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 /// Index of the first byte of an invalid UTF-8 sequence, or npos.
 std::size_t invalidUtf8At(std::string_view s) {
@@ -86,13 +88,22 @@ std::vector<std::string> splitScenarioLine(std::string_view text, int lineNumber
                 if (i >= text.size()) break;
                 const char e = text[i++];
                 switch (e) {
-                    case '"': word.push_back('"'); break;
-                    case '\\': word.push_back('\\'); break;
-                    case 'n': word.push_back('\n'); break;
-                    case 't': word.push_back('\t'); break;
+                    case '"':
+                        word.push_back('"');
+                        break;
+                    case '\\':
+                        word.push_back('\\');
+                        break;
+                    case 'n':
+                        word.push_back('\n');
+                        break;
+                    case 't':
+                        word.push_back('\t');
+                        break;
                     default:
-                        fail("unknown escape \"\\" + std::string(1, e) + "\" in a quoted word (column " +
-                             std::to_string(i - 1) + "); only \\\", \\\\, \\n and \\t are allowed");
+                        fail("unknown escape \"\\" + std::string(1, e) +
+                             "\" in a quoted word (column " + std::to_string(i - 1) +
+                             "); only \\\", \\\\, \\n and \\t are allowed");
                 }
             }
             if (!closed)
@@ -122,7 +133,8 @@ std::vector<ScenarioLine> parseScenarioText(std::string_view text) {
         const std::string_view line = text.substr(pos, end - pos);
         ++number;
         if (const auto bad = invalidUtf8At(line); bad != std::string_view::npos)
-            throw ScenarioSyntaxError(number, "not UTF-8 text (byte " + std::to_string(bad + 1) + ")");
+            throw ScenarioSyntaxError(number,
+                                      "not UTF-8 text (byte " + std::to_string(bad + 1) + ")");
         auto words = splitScenarioLine(line, number);
         if (!words.empty()) lines.push_back(ScenarioLine{number, std::move(words)});
         if (end == text.size()) break;
@@ -154,7 +166,8 @@ std::optional<double> parseNumber(std::string_view word) {
     }
     double v = 0;
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc{} || p != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    if (ec != std::errc{} || p != word.data() + word.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 

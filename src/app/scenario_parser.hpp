@@ -22,12 +22,12 @@ struct ScenarioLine {
 
 /// A line that cannot be read; `line` is 1-based, 0 when the error concerns the whole file.
 class ScenarioSyntaxError : public std::runtime_error {
-public:
+  public:
     ScenarioSyntaxError(int line, const std::string& message)
         : std::runtime_error(message), line_(line) {}
     [[nodiscard]] int line() const { return line_; }
 
-private:
+  private:
     int line_;
 };
 
@@ -64,6 +64,6 @@ struct Target {
 
 /// "YYYY-MM-DD" and "HH:MM:SS" as a real calendar date and time of day; the weekday is computed.
 [[nodiscard]] std::optional<platform::LocalDateTime> parseDateTime(std::string_view date,
-                                                                  std::string_view time);
+                                                                   std::string_view time);
 
 }  // namespace app

@@ -15,9 +15,10 @@ std::vector<ScenarioStep> planScenario(const std::vector<ScenarioLine>& lines) {
         std::vector<std::string> args(line.words.begin() + 1, line.words.end());
         if (auto why = checkArguments(*command, args)) throw ScenarioSyntaxError(line.number, *why);
         if (!command->run)
-            throw ScenarioSyntaxError(line.number, "\"" + std::string(name) +
-                                                       "\" is not available yet: this build has no " +
-                                                       std::string(command->needs));
+            throw ScenarioSyntaxError(line.number,
+                                      "\"" + std::string(name) +
+                                          "\" is not available yet: this build has no " +
+                                          std::string(command->needs));
         steps.push_back(ScenarioStep{line.number, command, std::move(args)});
     }
     return steps;
@@ -30,7 +31,8 @@ ScenarioExit runScenarioFile(const std::filesystem::path& file, const ScenarioSe
     try {
         steps = planScenario(parseScenarioFile(file));
     } catch (const ScenarioSyntaxError& e) {
-        err << name << (e.line() > 0 ? ":" + std::to_string(e.line()) : std::string()) << ": " << e.what() << "\n";
+        err << name << (e.line() > 0 ? ":" + std::to_string(e.line()) : std::string()) << ": "
+            << e.what() << "\n";
         return ScenarioExit::Unusable;
     }
 
@@ -48,17 +50,20 @@ ScenarioExit runScenarioFile(const std::filesystem::path& file, const ScenarioSe
         try {
             result = step.command->run(*world, step.args);
         } catch (const std::exception& e) {
-            result = CommandFailure{"\"" + std::string(step.command->name) + "\" to run", "an error: " + std::string(e.what()), {}};
+            result = CommandFailure{"\"" + std::string(step.command->name) + "\" to run",
+                                    "an error: " + std::string(e.what()),
+                                    {}};
         }
         if (result) {
-            err << name << ":" << step.line << ": expected " << result->expected << ", got " << result->got << "\n";
+            err << name << ":" << step.line << ": expected " << result->expected << ", got "
+                << result->got << "\n";
             for (const std::string& c : result->context) err << "    " << c << "\n";
             return ScenarioExit::Failed;
         }
         if (step.command->name.starts_with("expect-")) ++checks;
     }
-    out << name << ": passed (" << steps.size() << " command" << (steps.size() == 1 ? "" : "s") << ", "
-        << checks << " check" << (checks == 1 ? "" : "s") << ")\n";
+    out << name << ": passed (" << steps.size() << " command" << (steps.size() == 1 ? "" : "s")
+        << ", " << checks << " check" << (checks == 1 ? "" : "s") << ")\n";
     return ScenarioExit::Passed;
 }
 

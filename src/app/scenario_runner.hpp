@@ -29,7 +29,8 @@ struct ScenarioStep {
 /// Runs the scenario `file` in a world made from `settings`. Failures go to `err` as
 /// "FILE:LINE: expected ..., got ...", where FILE is `file` as given; the summary of a passed
 /// scenario goes to `out`.
-[[nodiscard]] ScenarioExit runScenarioFile(const std::filesystem::path& file, const ScenarioSettings& settings,
-                                           std::ostream& out, std::ostream& err);
+[[nodiscard]] ScenarioExit runScenarioFile(const std::filesystem::path& file,
+                                           const ScenarioSettings& settings, std::ostream& out,
+                                           std::ostream& err);
 
 }  // namespace app

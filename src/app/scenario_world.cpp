@@ -50,7 +50,8 @@ void ScenarioWorld::startProcess() {
     services.clock = clock_;
     services.random = std::make_shared<platform::StdRandomSource>(kScenarioRandomSeed);
     services.opener = std::make_shared<platform::RecordingAddressOpener>();
-    services.resources = std::make_shared<platform::ResourceStore>(platform::ResourceStore::defaultRoot());
+    services.resources =
+        std::make_shared<platform::ResourceStore>(platform::ResourceStore::defaultRoot());
     std::vector<std::shared_ptr<platform::LogSink>> sinks{log_};
     sinks.insert(sinks.end(), settings_.echo.begin(), settings_.echo.end());
     runtime_ = createGameRuntime(services, buildList_, sinks);

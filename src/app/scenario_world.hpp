@@ -25,7 +25,7 @@ struct ScenarioSettings {
 };
 
 class ScenarioWorld {
-public:
+  public:
     /// The world at the start: clock at 2026-01-07 12:00:00, a host that implements every method
     /// and answers none, frames of 1/60 s, a 1280 x 720 screen, no scene. Throws
     /// std::runtime_error (build list) or PreferenceStoreError (store) when it cannot be set up.
@@ -67,7 +67,7 @@ public:
     /// Index of the host call a following expect-host compares with.
     std::size_t hostCursor = 0;
 
-private:
+  private:
     void startProcess();
 
     ScenarioSettings settings_;

@@ -18,7 +18,8 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))
-        throw std::runtime_error("cannot create a temporary folder in " + base.string() + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot create a temporary folder in " + base.string() + ": " +
+                                 std::strerror(errno));
     path_ = buffer.data();
 }
 

@@ -8,7 +8,7 @@
 namespace app {
 
 class TemporaryFolder {
-public:
+  public:
     /// Creates a fresh folder named "<prefix>-XXXXXX" (mode 0700); throws std::runtime_error.
     explicit TemporaryFolder(const std::string& prefix);
     ~TemporaryFolder();
@@ -17,7 +17,7 @@ public:
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -12,17 +12,56 @@ using Words = std::vector<std::string>;
 
 /// Every command of the scenario format, as scenario files written elsewhere use them.
 const char* const kFormatCommands[] = {
-    "start", "frame", "wait", "frame-time", "screen", "click", "press", "release", "tap", "key-down",
-    "key-up", "call", "host-send", "host-missing", "host-implements", "clock", "pref-set", "place",
-    "move", "activate", "deactivate", "slide", "toggle", "restart", "expect-log", "expect-log-contains",
-    "expect-no-log", "expect-host", "expect-host-count", "expect-no-host", "expect-active",
-    "expect-visible", "expect-exists", "expect-missing", "expect-name", "expect-text",
-    "expect-interactable", "expect-pref", "expect-timescale", "expect-volume", "expect-scene",
-    "expect-field", "expect-position", "expect-kinematic", "expect-playing",
+    "start",
+    "frame",
+    "wait",
+    "frame-time",
+    "screen",
+    "click",
+    "press",
+    "release",
+    "tap",
+    "key-down",
+    "key-up",
+    "call",
+    "host-send",
+    "host-missing",
+    "host-implements",
+    "clock",
+    "pref-set",
+    "place",
+    "move",
+    "activate",
+    "deactivate",
+    "slide",
+    "toggle",
+    "restart",
+    "expect-log",
+    "expect-log-contains",
+    "expect-no-log",
+    "expect-host",
+    "expect-host-count",
+    "expect-no-host",
+    "expect-active",
+    "expect-visible",
+    "expect-exists",
+    "expect-missing",
+    "expect-name",
+    "expect-text",
+    "expect-interactable",
+    "expect-pref",
+    "expect-timescale",
+    "expect-volume",
+    "expect-scene",
+    "expect-field",
+    "expect-position",
+    "expect-kinematic",
+    "expect-playing",
 };
 
 TEST(ScenarioCommands, EveryCommandOfTheFormatIsKnown) {
-    for (const char* name : kFormatCommands) EXPECT_NE(app::findScenarioCommand(name), nullptr) << name;
+    for (const char* name : kFormatCommands)
+        EXPECT_NE(app::findScenarioCommand(name), nullptr) << name;
     EXPECT_EQ(app::findScenarioCommand("expect-scen"), nullptr);
 }
 
@@ -98,7 +137,9 @@ TEST(ScenarioPlan, RefusesUnknownAndUnavailableCommandsWithTheirLine) {
         ADD_FAILURE() << "a scenario with click was planned";
     } catch (const app::ScenarioSyntaxError& e) {
         EXPECT_EQ(e.line(), 4);
-        EXPECT_STREQ(e.what(), "\"click\" is not available yet: this build has no user-interface event system and widgets");
+        EXPECT_STREQ(e.what(),
+                     "\"click\" is not available yet: this build has no user-interface event "
+                     "system and widgets");
     }
     try {
         (void)app::planScenario(app::parseScenarioText("start\nwiat 3\n"));
@@ -107,7 +148,8 @@ TEST(ScenarioPlan, RefusesUnknownAndUnavailableCommandsWithTheirLine) {
         EXPECT_EQ(e.line(), 2);
         EXPECT_STREQ(e.what(), "unknown command \"wiat\"");
     }
-    const auto steps = app::planScenario(app::parseScenarioText("start 1\ncall \"A B/C\" Say \"x y\"\n"));
+    const auto steps =
+        app::planScenario(app::parseScenarioText("start 1\ncall \"A B/C\" Say \"x y\"\n"));
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[1].line, 2);
     EXPECT_EQ(steps[1].command->name, "call");
@@ -115,7 +157,8 @@ TEST(ScenarioPlan, RefusesUnknownAndUnavailableCommandsWithTheirLine) {
 }
 
 TEST(ScenarioCommands, QuotedTextsReadBackAsTheSameWord) {
-    for (const std::string text : {"plain", "two words", "a \"quoted\" # hash", "back\\slash", "tab\tnew\nline", ""}) {
+    for (const std::string text :
+         {"plain", "two words", "a \"quoted\" # hash", "back\\slash", "tab\tnew\nline", ""}) {
         const auto words = app::splitScenarioLine("expect-log " + app::inQuotes(text), 1);
         ASSERT_EQ(words.size(), 2u);
         EXPECT_EQ(words[1], text);

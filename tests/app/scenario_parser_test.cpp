@@ -35,7 +35,8 @@ TEST(ScenarioLineSplit, WordsQuotesEscapesAndComments) {
         {"call \"QK_BGM Manager/Child\" Play", {"call", "QK_BGM Manager/Child", "Play"}},
         {"frame\r", {"frame"}},
     };
-    for (const SplitCase& c : cases) EXPECT_EQ(app::splitScenarioLine(c.line, 1), c.words) << c.line;
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(app::splitScenarioLine(c.line, 1), c.words) << c.line;
 }
 
 TEST(ScenarioLineSplit, MalformedLinesNameTheProblem) {
@@ -52,13 +53,15 @@ TEST(ScenarioLineSplit, MalformedLinesNameTheProblem) {
             ADD_FAILURE() << "accepted: " << line;
         } catch (const ScenarioSyntaxError& e) {
             EXPECT_EQ(e.line(), 7);
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << line << " -> " << e.what();
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+                << line << " -> " << e.what();
         }
     }
 }
 
 TEST(ScenarioText, KeepsLineNumbersOfCommandsOnly) {
-    const auto lines = app::parseScenarioText("\xEF\xBB\xBF# header\r\n\r\nstart\r\n  # indented comment\nframe 2\n\nwait 1");
+    const auto lines = app::parseScenarioText(
+        "\xEF\xBB\xBF# header\r\n\r\nstart\r\n  # indented comment\nframe 2\n\nwait 1");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].number, 3);
     EXPECT_EQ(lines[0].words, Words{"start"});
@@ -69,7 +72,8 @@ TEST(ScenarioText, KeepsLineNumbersOfCommandsOnly) {
 }
 
 TEST(ScenarioText, RefusesBytesThatAreNotUtf8WithTheirLine) {
-    for (const char* bad : {"start\nexpect-log \xC3\n", "start\nexpect-log \xC0\xAF\n", "start\nexpect-log \xED\xA0\x80\n"}) {
+    for (const char* bad : {"start\nexpect-log \xC3\n", "start\nexpect-log \xC0\xAF\n",
+                            "start\nexpect-log \xED\xA0\x80\n"}) {
         try {
             (void)app::parseScenarioText(bad);
             ADD_FAILURE() << "accepted invalid UTF-8";
@@ -88,7 +92,8 @@ TEST(ScenarioText, UnreadableFileIsReportedForTheWholeFile) {
         EXPECT_EQ(e.line(), 0);
         EXPECT_STREQ(e.what(), "cannot be read");
     }
-    EXPECT_THROW((void)app::parseScenarioFile(CARGO_TEST_FIXTURES "/scenario"), ScenarioSyntaxError);
+    EXPECT_THROW((void)app::parseScenarioFile(CARGO_TEST_FIXTURES "/scenario"),
+                 ScenarioSyntaxError);
 }
 
 TEST(ScenarioValues, NumbersAreDecimalOnly) {
@@ -96,16 +101,19 @@ TEST(ScenarioValues, NumbersAreDecimalOnly) {
     EXPECT_EQ(app::parseNumber("-1"), -1.0);
     EXPECT_EQ(app::parseNumber("0.5"), 0.5);
     EXPECT_EQ(app::parseNumber("-0.25"), -0.25);
-    for (const char* bad : {"", "-", ".5", "5.", "1e3", "+1", "0x10", "inf", "nan", "1,5", " 1", "1 "})
+    for (const char* bad :
+         {"", "-", ".5", "5.", "1e3", "+1", "0x10", "inf", "nan", "1,5", " 1", "1 "})
         EXPECT_FALSE(app::parseNumber(bad).has_value()) << bad;
 
     EXPECT_EQ(app::parseInteger("42"), 42);
     EXPECT_EQ(app::parseInteger("-7"), -7);
-    for (const char* bad : {"", "1.0", "2147483648", "+3", "3a"}) EXPECT_FALSE(app::parseInteger(bad).has_value()) << bad;
+    for (const char* bad : {"", "1.0", "2147483648", "+3", "3a"})
+        EXPECT_FALSE(app::parseInteger(bad).has_value()) << bad;
 
     EXPECT_EQ(app::parseBoolean("true"), true);
     EXPECT_EQ(app::parseBoolean("false"), false);
-    for (const char* bad : {"True", "1", "yes", ""}) EXPECT_FALSE(app::parseBoolean(bad).has_value()) << bad;
+    for (const char* bad : {"True", "1", "yes", ""})
+        EXPECT_FALSE(app::parseBoolean(bad).has_value()) << bad;
 }
 
 TEST(ScenarioValues, TargetsArePathsOrTags) {
@@ -118,7 +126,8 @@ TEST(ScenarioValues, TargetsArePathsOrTags) {
     EXPECT_EQ(tag->kind, app::Target::Kind::Tag);
     EXPECT_EQ(tag->text, "Player");
     EXPECT_EQ(tag->spelled(), "tag:Player");
-    for (const char* bad : {"", "tag:", "A//B", "/A", "A/"}) EXPECT_FALSE(app::parseTarget(bad).has_value()) << bad;
+    for (const char* bad : {"", "tag:", "A//B", "/A", "A/"})
+        EXPECT_FALSE(app::parseTarget(bad).has_value()) << bad;
 }
 
 TEST(ScenarioValues, DatesAreRealCalendarDatesWithTheirWeekday) {
@@ -136,7 +145,8 @@ TEST(ScenarioValues, DatesAreRealCalendarDatesWithTheirWeekday) {
         {"2026-01-07", "12:60:00"}, {"2026-01-07", "12:00"},    {"2026/01/07", "12:00:00"},
         {"2026-01-07", "-1:00:00"},
     };
-    for (const auto& [d, t] : bad) EXPECT_FALSE(app::parseDateTime(d, t).has_value()) << d << " " << t;
+    for (const auto& [d, t] : bad)
+        EXPECT_FALSE(app::parseDateTime(d, t).has_value()) << d << " " << t;
 }
 
 }  // namespace
