@@ -25,7 +25,7 @@ namespace platform {
 /// argument, found on PATH and started directly, never through a shell. Does not wait for it:
 /// finished openers are reaped on later calls and when this object goes.
 class DesktopAddressOpener final : public AddressOpener {
-  public:
+public:
     explicit DesktopAddressOpener(std::string program = "xdg-open");
     ~DesktopAddressOpener() override;
     DesktopAddressOpener(const DesktopAddressOpener&) = delete;
@@ -36,14 +36,14 @@ class DesktopAddressOpener final : public AddressOpener {
     /// Collects openers that have finished, without waiting for the others.
     void reap();
 
-  private:
+private:
     std::string program_;
     std::vector<pid_t> running_;
 };
 
 /// Keeps every request in order and opens nothing; refuses what the desktop opener refuses.
 class RecordingAddressOpener final : public AddressOpener {
-  public:
+public:
     struct Request {
         std::string address;
         bool accepted = false;
@@ -53,7 +53,7 @@ class RecordingAddressOpener final : public AddressOpener {
     /// The accepted addresses in order.
     [[nodiscard]] std::vector<std::string> opened() const;
 
-  private:
+private:
     std::vector<Request> requests_;
 };
 

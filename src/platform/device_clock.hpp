@@ -27,7 +27,7 @@ namespace platform {
 
 /// The device's local date and time (the system time zone, daylight saving included).
 class SystemClock final : public DeviceClock {
-  public:
+public:
     [[nodiscard]] LocalDateTime now() const override;
 };
 
@@ -35,7 +35,7 @@ class SystemClock final : public DeviceClock {
 /// since (whole seconds; frame durations are summed with a small tolerance, so 60 frames of
 /// 1/60 s are one second). Real time, not scaled time: pausing the game does not stop it.
 class ScriptedClock final : public DeviceClock {
-  public:
+public:
     /// Starts at 1 January 2026, 00:00:00, counted from the current runtime's real time.
     ScriptedClock();
     explicit ScriptedClock(const LocalDateTime& start);
@@ -53,7 +53,7 @@ class ScriptedClock final : public DeviceClock {
     /// runtime without rebase()), the clock reads the time it was set to.
     [[nodiscard]] LocalDateTime now() const override;
 
-  private:
+private:
     [[nodiscard]] static double realTimeNow();
     [[nodiscard]] std::int64_t elapsedSeconds() const;
 

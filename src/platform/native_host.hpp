@@ -21,12 +21,12 @@ class Runtime;
 
 /// A host call that failed: no host activity, method missing, not on Android.
 class HostCallError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 class NativeHost {
-  public:
+public:
     virtual ~NativeHost() = default;
     /// Calls the method; throws HostCallError when the call fails.
     virtual void call(std::string_view method, std::span<const std::string_view> args) = 0;
@@ -34,7 +34,7 @@ class NativeHost {
 
 /// No host at all (off Android): every call fails.
 class NoNativeHost final : public NativeHost {
-  public:
+public:
     void call(std::string_view method, std::span<const std::string_view>) override {
         throw HostCallError("no host activity for \"" + std::string(method) + "\"");
     }
@@ -67,7 +67,7 @@ void callHost(HostPolicy policy, std::string_view method,
 /// failed ones too, and answers when told to, the way the device host does: by a named-method
 /// message queued for the next frame.
 class ScriptedNativeHost final : public NativeHost {
-  public:
+public:
     struct Call {
         std::string method;
         std::vector<std::string> args;
@@ -96,7 +96,7 @@ class ScriptedNativeHost final : public NativeHost {
     [[nodiscard]] std::size_t countOf(std::string_view method) const;
     void clearCalls() { calls_.clear(); }
 
-  private:
+private:
     bool allImplemented_ = true;
     std::unordered_map<std::string, bool> overrides_;
     std::vector<Call> calls_;

@@ -10,12 +10,12 @@
 namespace platform {
 
 class StdRandomSource final : public RandomSource {
-  public:
+public:
     explicit StdRandomSource(std::uint32_t seed) : engine_(seed) {}
     /// A uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     [[nodiscard]] int range(int minInclusive, int maxExclusive) override;
 
-  private:
+private:
     std::mt19937 engine_;
 };
 

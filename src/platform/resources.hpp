@@ -41,7 +41,7 @@ concept JsonAsset = requires(const nlohmann::json& j) {
 };
 
 class ResourceStore {
-  public:
+public:
     /// Resources under `root` (it need not exist: every resource is then missing).
     explicit ResourceStore(std::filesystem::path root);
     /// The resource folder of the game's assets.
@@ -103,7 +103,7 @@ class ResourceStore {
     /// without error. nullptr when missing or malformed (logged).
     SceneObject* instantiate(std::string_view name) const;
 
-  private:
+private:
     using DecoderMap = std::unordered_map<std::type_index, std::shared_ptr<void>>;
     static DecoderMap& decoders();
 

@@ -13,7 +13,7 @@ using cargo_test::TestWorld;
 namespace {
 
 class HostCalls : public ::testing::Test {
-  protected:
+protected:
     HostCalls() : host(std::make_shared<ScriptedNativeHost>()) { w.rt().services().host = host; }
     TestWorld w;
     std::shared_ptr<ScriptedNativeHost> host;

@@ -54,7 +54,7 @@ struct Undecodable {
 };
 
 class Resources : public ::testing::Test {
-  protected:
+protected:
     TestWorld w;
     ResourceStore store{kRoot};
     std::string file(const std::string& name) const { return (kRoot / name).string(); }
