@@ -358,12 +358,14 @@ void SqlitePreferenceStore::closeWithoutCommit() {
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     if (db_ && !dirty_.empty()) {
-        std::string error;
-        if (!writeDirty(error))
-            report(true, named(file_) + ": closing with " + std::to_string(dirty_.size()) +
-                             " unsaved value(s) lost (" + error + ")");
-        else
-            ++commitCount_;
+        try {
+            std::string error;
+            if (!writeDirty(error))
+                report(true, named(file_) + ": closing with " + std::to_string(dirty_.size()) +
+                                 " unsaved value(s) lost (" + error + ")");
+        } catch (...) {
+            // Out of memory or a failing log sink: the database still closes below.
+        }
     }
     closeConnection();
 }
