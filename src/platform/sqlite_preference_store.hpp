@@ -42,9 +42,10 @@ public:
     /// Opens the store in `file`, creating missing parent folders and the file itself. Throws
     /// PreferenceStoreError, naming the file, when it cannot be opened or is not a preference
     /// store of ours; such a file is never changed.
-    [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> open(const std::filesystem::path& file);
-    [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> open(const std::filesystem::path& file,
-                                                                     Options options);
+    [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> open(
+        const std::filesystem::path& file);
+    [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> open(
+        const std::filesystem::path& file, Options options);
 
     /// Commits what is still pending, then closes the database.
     ~SqlitePreferenceStore() override;

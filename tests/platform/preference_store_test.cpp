@@ -53,7 +53,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    [[nodiscard]] fs::path file(const std::string& name = "preferences.db") const { return dir_ / name; }
+    [[nodiscard]] fs::path file(const std::string& name = "preferences.db") const {
+        return dir_ / name;
+    }
 
     fs::path dir_;
 };
@@ -85,7 +87,9 @@ std::vector<std::string> sql(const fs::path& p, const std::string& text) {
         return 0;
     };
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, text.c_str(), collect, &rows, &error), SQLITE_OK) << (error ? error : "") << "\n" << text;
+    EXPECT_EQ(sqlite3_exec(db, text.c_str(), collect, &rows, &error), SQLITE_OK)
+        << (error ? error : "") << "\n"
+        << text;
     sqlite3_free(error);
     sqlite3_close(db);
     return rows;
@@ -95,9 +99,9 @@ std::vector<std::string> sql(const fs::path& p, const std::string& text) {
 
 TEST_F(PreferenceStoreTest, ValuesSurviveANewStoreOnTheSameFile) {
     const std::vector<std::pair<std::string, int>> entries = {
-        {"UnLockedLevels", 7}, {"car0", 1},          {"car10", 1},   {"BGM_TYPE", 0},
-        {"健康提示", -42},     {"弹出广告的点击次数", INT_MAX}, {"min", INT_MIN}, {"", 5},
-        {"with space and \"quotes\"'", 9},
+        {"UnLockedLevels", 7}, {"car0", 1},       {"car10", 1},
+        {"BGM_TYPE", 0},       {"健康提示", -42}, {"弹出广告的点击次数", INT_MAX},
+        {"min", INT_MIN},      {"", 5},           {"with space and \"quotes\"'", 9},
     };
     {
         auto store = SqlitePreferenceStore::open(file("a/b/preferences.db"));
@@ -158,7 +162,8 @@ TEST_F(PreferenceStoreTest, OneCommitPerFrameThatWrote) {
     store->setInt("car3", 1);
     w.frames(1);
     EXPECT_EQ(store->commitCount(), 2u);
-    EXPECT_EQ(sql(file(), "SELECT value FROM preferences WHERE key = 'key7'"), std::vector<std::string>{"71"});
+    EXPECT_EQ(sql(file(), "SELECT value FROM preferences WHERE key = 'key7'"),
+              std::vector<std::string>{"71"});
     EXPECT_EQ(sql(file(), "SELECT count(*) FROM preferences"), std::vector<std::string>{"201"});
     EXPECT_EQ(sql(file(), "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     EXPECT_TRUE(w.logLines().empty());
@@ -166,8 +171,8 @@ TEST_F(PreferenceStoreTest, OneCommitPerFrameThatWrote) {
 
 TEST_F(PreferenceStoreTest, FailedCommitIsLoggedOnceAndRetriedNextFrame) {
     cargo_test::TestWorld w;
-    std::shared_ptr<SqlitePreferenceStore> store =
-        SqlitePreferenceStore::open(file(), SqlitePreferenceStore::Options{std::chrono::milliseconds(0)});
+    std::shared_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::open(
+        file(), SqlitePreferenceStore::Options{std::chrono::milliseconds(0)});
     w.rt().services().preferences = store;
 
     // Another connection holds the write lock, as another process would.
@@ -194,7 +199,8 @@ TEST_F(PreferenceStoreTest, FailedCommitIsLoggedOnceAndRetriedNextFrame) {
     EXPECT_EQ(store->commitCount(), 1u);
     EXPECT_EQ(store->pendingCount(), 0u);
     ASSERT_EQ(w.log->lines().size(), 2u);
-    EXPECT_EQ(w.log->lines()[1].text, "preference store \"" + file().string() + "\": saved again after 3 failed attempt(s)");
+    EXPECT_EQ(w.log->lines()[1].text, "preference store \"" + file().string() +
+                                          "\": saved again after 3 failed attempt(s)");
 
     w.rt().services().preferences.reset();
     store.reset();
@@ -212,12 +218,14 @@ struct ForeignFile {
 };
 
 std::string ourTable() {
-    return "CREATE TABLE preferences (key TEXT NOT NULL PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;";
+    return "CREATE TABLE preferences (key TEXT NOT NULL PRIMARY KEY, value INTEGER NOT NULL) "
+           "WITHOUT ROWID;";
 }
 
 std::vector<ForeignFile> foreignFiles() {
     return {
-        {"text", [](const fs::path& p) { writeBytes(p, std::string(3000, 'x') + "\nnot a database\n"); },
+        {"text",
+         [](const fs::path& p) { writeBytes(p, std::string(3000, 'x') + "\nnot a database\n"); },
          "is not a database"},
         {"short text", [](const fs::path& p) { writeBytes(p, "hello"); }, "is not a database"},
         {"random bytes",
@@ -230,34 +238,51 @@ std::vector<ForeignFile> foreignFiles() {
          "is not a database"},
         {"same table name, other shape",
          [](const fs::path& p) {
-             sql(p, "CREATE TABLE preferences (name TEXT, data BLOB); INSERT INTO preferences VALUES ('a', x'00');");
+             sql(p,
+                 "CREATE TABLE preferences (name TEXT, data BLOB); INSERT INTO preferences VALUES "
+                 "('a', x'00');");
          },
          "has a \"preferences\" table of another shape (name TEXT, data BLOB"},
         {"same columns, no primary key",
-         [](const fs::path& p) { sql(p, "CREATE TABLE preferences (key TEXT NOT NULL, value INTEGER NOT NULL);"); },
+         [](const fs::path& p) {
+             sql(p, "CREATE TABLE preferences (key TEXT NOT NULL, value INTEGER NOT NULL);");
+         },
          "of another shape"},
         {"a view of that name",
-         [](const fs::path& p) { sql(p, "CREATE VIEW preferences AS SELECT 'k' AS key, 1 AS value;"); },
+         [](const fs::path& p) {
+             sql(p, "CREATE VIEW preferences AS SELECT 'k' AS key, 1 AS value;");
+         },
          "holds a view named \"preferences\""},
         {"another program's database",
-         [](const fs::path& p) { sql(p, "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);"); },
+         [](const fs::path& p) {
+             sql(p,
+                 "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES ('a', "
+                 "1);");
+         },
          "without a \"preferences\" table"},
         {"another application's id",
          [](const fs::path& p) { sql(p, "PRAGMA application_id = 1234; " + ourTable()); },
          "another application (application id 0x000004d2)"},
         {"newer layout",
-         [](const fs::path& p) { sql(p, "PRAGMA application_id = 1128747091; PRAGMA user_version = 9; " + ourTable()); },
+         [](const fs::path& p) {
+             sql(p, "PRAGMA application_id = 1128747091; PRAGMA user_version = 9; " + ourTable());
+         },
          "newer version"},
         {"value beyond 32 bits",
-         [](const fs::path& p) { sql(p, ourTable() + "INSERT INTO preferences VALUES ('UnLockedLevels', 4294967296);"); },
+         [](const fs::path& p) {
+             sql(p, ourTable() + "INSERT INTO preferences VALUES ('UnLockedLevels', 4294967296);");
+         },
          "the value under \"UnLockedLevels\" is not a 32-bit integer"},
         {"text value",
-         [](const fs::path& p) { sql(p, ourTable() + "INSERT INTO preferences VALUES ('car1', 'yes');"); },
+         [](const fs::path& p) {
+             sql(p, ourTable() + "INSERT INTO preferences VALUES ('car1', 'yes');");
+         },
          "the value under \"car1\" is not a 32-bit integer"},
         {"damaged page",
          [](const fs::path& p) {
              sql(p, ourTable() +
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                        "2000) "
                         "INSERT INTO preferences SELECT 'key' || x, x FROM c;");
              std::string bytes = readBytes(p);
              ASSERT_GT(bytes.size(), 4096u * 4);
@@ -268,7 +293,8 @@ std::vector<ForeignFile> foreignFiles() {
         {"truncated",
          [](const fs::path& p) {
              sql(p, ourTable() +
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                        "2000) "
                         "INSERT INTO preferences SELECT 'key' || x, x FROM c;");
              std::string bytes = readBytes(p);
              writeBytes(p, bytes.substr(0, bytes.size() / 2));
@@ -365,15 +391,19 @@ class DefaultPreferencePathTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"XDG_DATA_HOME", "HOME"})
-            if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
-            else saved_.emplace_back(name, std::nullopt);
+            if (const char* v = std::getenv(name))
+                saved_.emplace_back(name, v);
+            else
+                saved_.emplace_back(name, std::nullopt);
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) set(name, value);
     }
     static void set(const std::string& name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        else ::unsetenv(name.c_str());
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
@@ -403,12 +433,14 @@ TEST_F(DefaultPreferencePathTest, FollowsTheDataHomeConvention) {
 
 TEST_F(DefaultPreferencePathTest, RefusesNamesThatAreNotOneFolder) {
     set("XDG_DATA_HOME", "/data");
-    for (std::string_view name : {std::string_view(""), std::string_view("."), std::string_view(".."),
-                                  std::string_view("a/b"), std::string_view("/abs"), std::string_view("../up"),
-                                  std::string_view("a..b"), std::string_view("a\0b", 3)}) {
+    for (std::string_view name :
+         {std::string_view(""), std::string_view("."), std::string_view(".."),
+          std::string_view("a/b"), std::string_view("/abs"), std::string_view("../up"),
+          std::string_view("a..b"), std::string_view("a\0b", 3)}) {
         EXPECT_THROW((void)platform::defaultPreferencePath(name), PreferenceStoreError) << name;
     }
-    EXPECT_EQ(platform::defaultPreferencePath("cargo.game"), fs::path("/data/cargo.game/preferences.db"));
+    EXPECT_EQ(platform::defaultPreferencePath("cargo.game"),
+              fs::path("/data/cargo.game/preferences.db"));
 }
 
 // Crash safety -------------------------------------------------------------------------------
@@ -431,7 +463,9 @@ int runAndKill(const fs::path& db, int frames, std::chrono::microseconds extra) 
     EXPECT_EQ(spawned, 0) << program;
 
     std::string received;
-    auto acknowledged = [&] { return static_cast<int>(std::count(received.begin(), received.end(), '\n')); };
+    auto acknowledged = [&] {
+        return static_cast<int>(std::count(received.begin(), received.end(), '\n'));
+    };
     auto readSome = [&](int timeoutMs) {
         pollfd p{out[0], POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) <= 0) return false;
@@ -473,7 +507,8 @@ TEST_F(PreferenceStoreTest, KilledWriterNeverLosesAnAcknowledgedFrame) {
     int acknowledged = 0;
     for (int trial = 0; trial < 60; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
-        const int last = runAndKill(db, frames(rng), std::chrono::microseconds(extraMicroseconds(rng)));
+        const int last =
+            runAndKill(db, frames(rng), std::chrono::microseconds(extraMicroseconds(rng)));
         // Each run goes on from the stored counter, so acknowledgements rise across runs.
         if (last != 0) {
             ASSERT_GT(last, acknowledged);

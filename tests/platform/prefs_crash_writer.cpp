@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         frames = std::strtol(argv[2], &end, 10);
         if (!end || *end != '\0' || frames < 0) {
-            std::fprintf(stderr, "prefs_crash_writer: FRAMES must be a whole number, not \"%s\"\n", argv[2]);
+            std::fprintf(stderr, "prefs_crash_writer: FRAMES must be a whole number, not \"%s\"\n",
+                         argv[2]);
             return 1;
         }
     }
