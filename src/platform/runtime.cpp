@@ -685,6 +685,8 @@ SequenceHandle Runtime::startSequence(Component& owner, const char* name, Sequen
     sequences_[idx] = SequenceSlot{h, gen, owner.handle_, name, false, false};
     h.promise().runtime = this;
     h.promise().self = {idx, gen};
+    h.promise().nextFrameWaits = &nextFrameWaits_;
+    h.promise().frameCount = &time_.frameCount;
     owner.sequences_.push_back(idx);
     resumeSequence(idx, gen);
     return {idx, gen};
@@ -703,28 +705,32 @@ void Runtime::stopSequences(Component& owner) {
 
 void Runtime::resumeSequence(std::uint32_t idx, std::uint32_t gen) {
     if (idx >= sequences_.size()) return;
-    {
-        SequenceSlot& s = sequences_[idx];
-        if (s.generation != gen || !s.coroutine || s.running) return;
-        s.running = true;
-    }
-    Sequence::Handle h = sequences_[idx].coroutine;
+    SequenceSlot* s = &sequences_[idx];
+    // A free slot has generation 0, which no handle carries.
+    if (s->generation != gen || s->running) return;
+    s->running = true;
+    const Sequence::Handle h = s->coroutine;
     h.resume();
-    SequenceSlot& s = sequences_[idx];  // the table may have grown meanwhile
-    s.running = false;
-    if (h.promise().error) {
+    s = &sequences_[idx];  // the table may have grown meanwhile
+    s->running = false;
+    // An error ends the coroutine too (it reaches its final suspension).
+    if (h.done() || s->cancelled) [[unlikely]]
+        endResumedSequence(idx);
+}
+
+void Runtime::endResumedSequence(std::uint32_t idx) {
+    SequenceSlot& s = sequences_[idx];
+    if (std::exception_ptr error = s.coroutine.promise().error) {
         std::string what = "unknown error";
         try {
-            std::rethrow_exception(h.promise().error);
+            std::rethrow_exception(error);
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) {
         }
         if (Component* owner = resolve(s.owner)) reportError(*owner, s.name, what);
-        finishSequence(idx);
-    } else if (h.done() || s.cancelled) {
-        finishSequence(idx);
     }
+    finishSequence(idx);
 }
 
 void Runtime::finishSequence(std::uint32_t idx) {
@@ -755,7 +761,7 @@ void Runtime::queueWait(Sequence::Handle h, WaitKind kind, double seconds) {
             std::push_heap(realTimers_.begin(), realTimers_.end(), TimerLater{});
             break;
         case WaitKind::NextFrame:
-            queue(nextFrameWaits_, 0);
+            nextFrameWaits_.push_back(FrameWait{self.index, self.generation, time_.frameCount});
             break;
         case WaitKind::EndOfFrame:
             queue(endOfFrameWaits_, 0);
@@ -779,7 +785,7 @@ void Runtime::invokeLater(Component& c, std::string_view method, double seconds)
 void Runtime::runDueTimers() {
     if (!nextFrameWaits_.empty()) {
         nextFrameRunning_.swap(nextFrameWaits_);
-        for (const Timer& t : nextFrameRunning_) {
+        for (const FrameWait& t : nextFrameRunning_) {
             if (t.frame >= time_.frameCount)
                 nextFrameWaits_.push_back(t);  // queued in this frame: resumes in the next
             else

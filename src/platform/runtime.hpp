@@ -262,6 +262,7 @@ private:
     // sequences
     void resumeSequence(std::uint32_t index, std::uint32_t generation);
     void finishSequence(std::uint32_t index);
+    void endResumedSequence(std::uint32_t index);
     std::uint32_t allocSequenceSlot();
 
     // scenes
@@ -296,8 +297,8 @@ private:
     std::vector<std::uint32_t> freeSequences_;
     std::vector<Timer> scaledTimers_;  ///< min-heap on due scaled time
     std::vector<Timer> realTimers_;    ///< min-heap on due real time
-    std::vector<Timer> nextFrameWaits_;
-    std::vector<Timer> nextFrameRunning_;
+    std::vector<FrameWait> nextFrameWaits_;
+    std::vector<FrameWait> nextFrameRunning_;
     std::vector<Timer> endOfFrameWaits_;
     std::vector<Timer> endOfFrameRunning_;
     std::vector<Timer> timerStash_;

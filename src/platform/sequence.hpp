@@ -17,8 +17,10 @@
 // a braced initialiser (g++ 12).
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "platform/handle.hpp"
 
@@ -26,12 +28,23 @@ namespace platform {
 
 class Runtime;
 
+/// A sequence waiting for the next frame. `frame` is the frame in which it started waiting: it is
+/// never resumed in that same frame.
+struct FrameWait {
+    std::uint32_t index;
+    std::uint32_t generation;
+    std::uint64_t frame;
+};
+
 class Sequence {
 public:
     struct promise_type {
         Runtime* runtime = nullptr;
         SequenceHandle self;
         std::exception_ptr error;
+        /// The runtime's next-frame queue and frame counter: the commonest wait skips the runtime.
+        std::vector<FrameWait>* nextFrameWaits = nullptr;
+        const std::uint64_t* frameCount = nullptr;
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -81,7 +94,19 @@ struct SequenceWait {
 [[nodiscard]] inline SequenceWait waitRealSeconds(double realSeconds) {
     return {WaitKind::RealSeconds, realSeconds};
 }
-[[nodiscard]] inline SequenceWait nextFrame() { return {WaitKind::NextFrame, 0.0}; }
+/// Waiting for the next frame queues two words straight into the runtime's list.
+struct NextFrameWait {
+    /// Seen as a general wait, it goes through the runtime like the others.
+    operator SequenceWait() const { return {WaitKind::NextFrame, 0.0}; }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const {
+        auto& p = h.promise();
+        p.nextFrameWaits->push_back(FrameWait{p.self.index, p.self.generation, *p.frameCount});
+    }
+    void await_resume() const noexcept {}
+};
+
+[[nodiscard]] inline NextFrameWait nextFrame() { return {}; }
 [[nodiscard]] inline SequenceWait endOfFrame() { return {WaitKind::EndOfFrame, 0.0}; }
 
 }  // namespace platform
