@@ -91,6 +91,14 @@ Runtime::~Runtime() {
             sequences_[i] = {};
             h.destroy();
         }
+    // Modules end before the objects, newest first; components that look for one meanwhile
+    // find none.
+    tearingDown_ = true;
+    while (!modules_.empty()) {
+        std::unique_ptr<RuntimeModule> ending = std::move(modules_.back());
+        modules_.pop_back();
+        ending.reset();
+    }
     for (auto& s : scenes_) s->roots.clear();
     objects_.clear();
     scenes_.clear();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,14 @@ class FrameStage {
 public:
     virtual ~FrameStage() = default;
     virtual void run(Runtime& runtime) = 0;
+};
+
+/// A per-runtime part of the engine made on first use (the physics world, input state, the
+/// interface event system, audio output...). It lives as long as its runtime and ends before
+/// the runtime's objects do.
+class RuntimeModule {
+public:
+    virtual ~RuntimeModule() = default;
 };
 
 struct RuntimeOptions {
@@ -101,6 +110,24 @@ public:
     void frame();
     void frames(int count) {
         for (int i = 0; i < count; ++i) frame();
+    }
+
+    /// The runtime's module of type T (constructed as T(Runtime&) on first use).
+    template <class T>
+    T& module() {
+        if (T* m = findModule<T>()) return *m;
+        if (tearingDown_) throw std::logic_error("a runtime that is ending makes no new modules");
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        modules_.push_back(std::move(made));
+        return ref;
+    }
+    /// The module of type T if it exists (nullptr also while the runtime is ending).
+    template <class T>
+    [[nodiscard]] T* findModule() const {
+        for (const auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
     }
 
     enum class Stage { HostMessages, Input, Physics, InterfaceEvents };
@@ -278,6 +305,8 @@ private:
     double frameDuration_ = 1.0 / 60.0;
     bool inFrame_ = false;
     FrameStage* stages_[4] = {};
+    std::vector<std::unique_ptr<RuntimeModule>> modules_;
+    bool tearingDown_ = false;
     Services services_;
 
     std::vector<ObjectSlot> objects_;
