@@ -57,7 +57,8 @@ private:
     glm::vec3 center_{0.0f};  ///< metres, local coordinates
 };
 
-/// What a collision notice tells one side about the other.
+/// What a collision notice tells one side about the other. The pointers are valid during the
+/// notice; keep handles (ObjectRef, ComponentRef) beyond it.
 struct Collision {
     /// The other body's object: the object carrying the other rigid body, or the other
     /// collider's own object when that collider is static.

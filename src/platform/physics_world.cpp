@@ -49,6 +49,9 @@ glm::vec3 worldScaleOf(const Transform& t) {
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+/// The mass a body is built with: kilograms, 1 kg for values that are not positive numbers.
+float usableMass(float kg) { return std::isfinite(kg) && kg > 0 ? kg : 1.0f; }
+
 bool near(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > kPoseSlack * kPoseSlack) return false;
     return std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0) < kPoseSlack;
@@ -143,6 +146,7 @@ struct PhysicsWorld::PairRecord {
 
 struct PhysicsWorld::Notice {
     bool trigger = false;
+    bool triggerIsB = false;  ///< only B is a trigger: B's side is told first
     ComponentHandle colliderA, colliderB;
     ComponentHandle bodyA, bodyB;  ///< null handle on a static side
     glm::vec3 point{0.0f};
@@ -399,7 +403,7 @@ void PhysicsWorld::applyBodySettings(BodyEntry& b) {
     RigidBody& rb = *b.component;
     btRigidBody& body = *b.body;
     const bool kinematic = rb.isKinematic_;
-    const float mass = std::isfinite(rb.mass_) && rb.mass_ > 0 ? rb.mass_ : 1.0f;
+    const float mass = usableMass(rb.mass_);
     const bool wasKinematic = b.kinematic;
     if (kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -423,7 +427,7 @@ void PhysicsWorld::applyBodySettings(BodyEntry& b) {
         body.setDeactivationTime(0);
     }
     b.kinematic = kinematic;
-    b.mass = rb.mass_;
+    b.mass = mass;
 }
 
 // Catching up with the scene -----------------------------------------------------------------
@@ -461,7 +465,7 @@ void PhysicsWorld::syncPoses() {
         BodyEntry& b = *bp;
         RigidBody& rb = *b.component;
         btRigidBody& body = *b.body;
-        if (rb.isKinematic_ != b.kinematic || rb.mass_ != b.mass) {
+        if (rb.isKinematic_ != b.kinematic || usableMass(rb.mass_) != b.mass) {
             w.removeRigidBody(&body);
             applyBodySettings(b);
             w.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -492,6 +496,7 @@ void PhysicsWorld::syncPoses() {
             }
         }
     }
+    bool staticMoved = false;
     for (auto& c : colliders_) {
         if (!c->object) continue;
         btTransform placed;
@@ -503,10 +508,15 @@ void PhysicsWorld::syncPoses() {
             placed = btTransform(toBt(rot), toBt(t.position() + rot * (c->center * c->scale)));
             if (placed == c->placed) continue;
             c->placed = placed;
+            staticMoved = true;
         }
         c->object->setWorldTransform(placed);
         w.updateSingleAabb(c->object.get());
     }
+    // A body asleep on a collider that has moved away would otherwise hang in the air.
+    if (staticMoved)
+        for (auto& b : bodies_)
+            if (b->inWorld && !b->kinematic) b->body->activate(true);
 }
 
 // Stepping and touching pairs ----------------------------------------------------------------
@@ -593,6 +603,7 @@ void PhysicsWorld::collectPairs() {
         if (!trigger && !dynamicA && !dynamicB) continue;
         Notice note;
         note.trigger = trigger;
+        note.triggerIsB = r.b->trigger && !r.a->trigger;
         note.colliderA = r.a->component->handle();
         note.colliderB = r.b->component->handle();
         note.point = toGlm(r.point);
@@ -632,6 +643,11 @@ void PhysicsWorld::deliverNotices() {
         auto* bodyB = n.bodyB ? dynamic_cast<RigidBody*>(runtime_.resolve(n.bodyB)) : nullptr;
         if ((n.bodyA && !bodyA) || (n.bodyB && !bodyB)) continue;
         if (n.trigger) {
+            // The trigger's side first, then the side that entered it.
+            if (n.triggerIsB) {
+                std::swap(a, b);
+                std::swap(bodyA, bodyB);
+            }
             SceneObject& objA = a->object();
             SceneObject& objB = b->object();
             deliverTo(&objA, nullptr, *b);

@@ -4,13 +4,14 @@
 //
 // Each frame it runs fixed steps of 1/60 s of scaled time (none while the time scale is 0, at
 // most kMaxStepsPerFrame per frame), then delivers the notices the steps produced:
-//   trigger entered  to the components of both sides: the trigger's object and the other
-//                    collider's object (and each side's rigid-body object when that is another
-//                    object), each told the other collider;
+//   trigger entered  to the components of both sides, the trigger's side first: the trigger's
+//                    object and the other collider's object (and each side's rigid-body object
+//                    when that is another object), each told the other collider;
 //   collision entered  to the components of each side's body object, each told about the other
 //                    body; only between solid colliders, one of them on a dynamic body.
 // A pair reports once when it starts touching; it reports again only after it has come apart.
-// Notices whose colliders are gone by delivery time are dropped. Only pairs with a rigid body on
+// Only enabled components on active objects are told. Notices whose colliders or bodies are gone
+// (or being destroyed) by delivery time are dropped; pairs are delivered in a stable order. Only pairs with a rigid body on
 // at least one side are tested: two static colliders never report each other.
 //
 // Before every step and every ray cast the world catches up with the scene: colliders and bodies

@@ -107,8 +107,9 @@ TEST(PhysicsTriggers, AFallingBodyReportsOnceOnBothSidesAndAgainAfterLeaving) {
 TEST(PhysicsTriggers, ABodyDrivenThroughATriggerReportsOnEntryOnly) {
     TestWorld w;
     physicsOf(w.rt()).setGravity({0, 0, 0});
-    makeBox(w.rt(), "Gate", {.position = {0, 0, 0}, .size = {1, 4, 4}, .trigger = true});
+    // Made before the gate, yet the gate (the trigger's side) is told first.
     SceneObject& box = makeBox(w.rt(), "Car", {.position = {-5, 0, 0}, .kind = BoxSpec::Dynamic});
+    makeBox(w.rt(), "Gate", {.position = {0, 0, 0}, .size = {1, 4, 4}, .trigger = true});
     bodyOf(box).setVelocity({4, 0, 0});
     w.frames(120);  // 8 m: through the gate and out the other side
     EXPECT_GT(box.transform().position().x, 2.0f);
@@ -247,6 +248,23 @@ TEST(PhysicsBodies, ADisabledColliderTouchesNothing) {
     y.w.frames(120);
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
     EXPECT_EQ(count("Box.collision:Ground/Ground"), 1);
+}
+
+TEST(PhysicsBodies, ABodyAtRestFallsWhenItsSupportGoes) {
+    const std::pair<const char*, std::function<void(SceneObject&)>> cases[] = {
+        {"ground moved away", [](SceneObject& g) { g.transform().setPosition({0, -50, 0}); }},
+        {"ground collider disabled", [](SceneObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }},
+    };
+    for (const auto& [name, removeSupport] : cases) {
+        SCOPED_TRACE(name);
+        Yard y;
+        SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {5, 1, 5}, .kind = BoxSpec::Dynamic});
+        y.w.frames(300);  // long enough to fall asleep
+        ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
+        removeSupport(y.ground);
+        y.w.frames(60);
+        EXPECT_LT(box.transform().position().y, -3.0f);
+    }
 }
 
 TEST(PhysicsBodies, TimeScaleZeroFreezesBodiesAndOneResumesThem) {
