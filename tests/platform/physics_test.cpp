@@ -40,7 +40,7 @@ public:
     void onTriggerEntered(Collider& other) override { runtime().destroy(other.object()); }
 };
 
-struct BoxSpec {
+struct BoxSetup {
     glm::vec3 position{0.0f};
     glm::vec3 size{1.0f};
     enum Kind { Static, Dynamic, Kinematic } kind = Static;
@@ -49,13 +49,13 @@ struct BoxSpec {
     bool collider = true;
 };
 
-SceneObject& makeBox(Runtime& rt, const std::string& name, const BoxSpec& s) {
+SceneObject& makeBox(Runtime& rt, const std::string& name, const BoxSetup& s) {
     SceneObject& o = rt.createObject(name, s.parent);
     o.transform().setPosition(s.position);
     o.addComponent<PhysicsProbe>();
-    if (s.kind != BoxSpec::Static) {
+    if (s.kind != BoxSetup::Static) {
         auto& rb = o.addComponent<RigidBody>();
-        rb.setKinematic(s.kind == BoxSpec::Kinematic);
+        rb.setKinematic(s.kind == BoxSetup::Kinematic);
     }
     if (s.collider) {
         auto& c = o.addComponent<BoxCollider>();
@@ -82,7 +82,7 @@ struct Yard {
 
 TEST(PhysicsTriggers, AFallingBodyReportsOnceOnBothSidesAndAgainAfterLeaving) {
     Yard y;
-    SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {0, 6, 0}, .kind = BoxSpec::Dynamic});
+    SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {0, 6, 0}, .kind = BoxSetup::Dynamic});
     y.w.frames(300);  // falls into the zone and rests on the ground inside it
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
     EXPECT_EQ(count("Zone.trigger:Box"), 1);
@@ -108,7 +108,7 @@ TEST(PhysicsTriggers, ABodyDrivenThroughATriggerReportsOnEntryOnly) {
     TestWorld w;
     physicsOf(w.rt()).setGravity({0, 0, 0});
     // Made before the gate, yet the gate (the trigger's side) is told first.
-    SceneObject& box = makeBox(w.rt(), "Car", {.position = {-5, 0, 0}, .kind = BoxSpec::Dynamic});
+    SceneObject& box = makeBox(w.rt(), "Car", {.position = {-5, 0, 0}, .kind = BoxSetup::Dynamic});
     makeBox(w.rt(), "Gate", {.position = {0, 0, 0}, .size = {1, 4, 4}, .trigger = true});
     bodyOf(box).setVelocity({4, 0, 0});
     w.frames(120);  // 8 m: through the gate and out the other side
@@ -121,7 +121,7 @@ TEST(PhysicsTriggers, KinematicBodiesReportTriggersAndChildCollidersTellTheirBod
     TestWorld w;
     Runtime& rt = w.rt();
     SceneObject& marker = makeBox(rt, "Marker", {.position = {20, 0, 0}, .size = {3, 3, 3}, .trigger = true});
-    SceneObject& car = makeBox(rt, "Car", {.position = {0, 0, 0}, .kind = BoxSpec::Kinematic, .collider = false});
+    SceneObject& car = makeBox(rt, "Car", {.position = {0, 0, 0}, .kind = BoxSetup::Kinematic, .collider = false});
     makeBox(rt, "Hull", {.position = {0, 0, 0}, .parent = &car});
     w.frames(10);
     EXPECT_TRUE(notices().empty());
@@ -137,7 +137,7 @@ TEST(PhysicsTriggers, KinematicBodiesReportTriggersAndChildCollidersTellTheirBod
 
 TEST(PhysicsBodies, KinematicHoldsTheBodyWhereItIsAndReleaseFallsFromRest) {
     TestWorld w;
-    SceneObject& box = makeBox(w.rt(), "Box", {.position = {0, 50, 0}, .kind = BoxSpec::Dynamic});
+    SceneObject& box = makeBox(w.rt(), "Box", {.position = {0, 50, 0}, .kind = BoxSetup::Dynamic});
     RigidBody& rb = bodyOf(box);
     w.frames(30);
     const float fallen = box.transform().position().y;
@@ -161,7 +161,7 @@ TEST(PhysicsBodies, KinematicHoldsTheBodyWhereItIsAndReleaseFallsFromRest) {
 TEST(PhysicsBodies, AReleasedBodyDrivesOnWithTheVelocityGivenAfterRelease) {
     TestWorld w;
     physicsOf(w.rt()).setGravity({0, 0, 0});
-    SceneObject& box = makeBox(w.rt(), "Box", {.kind = BoxSpec::Kinematic});
+    SceneObject& box = makeBox(w.rt(), "Box", {.kind = BoxSetup::Kinematic});
     RigidBody& rb = bodyOf(box);
     rb.setVelocity({5, 0, 0});  // ignored while held
     w.frames(30);
@@ -181,22 +181,22 @@ TEST(PhysicsBodies, CollisionsNameTheOtherBodysObject) {
     const std::vector<Case> cases = {
         {"other has a rigid body",
          [](Runtime& rt) {
-             makeBox(rt, "A", {.position = {-2, 0, 0}, .kind = BoxSpec::Dynamic});
-             makeBox(rt, "B", {.position = {2, 0, 0}, .kind = BoxSpec::Dynamic});
+             makeBox(rt, "A", {.position = {-2, 0, 0}, .kind = BoxSetup::Dynamic});
+             makeBox(rt, "B", {.position = {2, 0, 0}, .kind = BoxSetup::Dynamic});
              bodyOf(*rt.findActive("A")).setVelocity({3, 0, 0});
              bodyOf(*rt.findActive("B")).setVelocity({-3, 0, 0});
          },
          {"A.collision:B/B", "B.collision:A/A"}},
         {"other has none",
          [](Runtime& rt) {
-             makeBox(rt, "A", {.position = {-2, 0, 0}, .kind = BoxSpec::Dynamic});
+             makeBox(rt, "A", {.position = {-2, 0, 0}, .kind = BoxSetup::Dynamic});
              makeBox(rt, "Wall", {.position = {2, 0, 0}, .size = {1, 4, 4}});
              bodyOf(*rt.findActive("A")).setVelocity({3, 0, 0});
          },
          {"A.collision:Wall/Wall", "Wall.collision:A/A"}},
         {"the collider is a child of the body's object",
          [](Runtime& rt) {
-             SceneObject& cart = makeBox(rt, "Cart", {.position = {-2, 0, 0}, .kind = BoxSpec::Dynamic, .collider = false});
+             SceneObject& cart = makeBox(rt, "Cart", {.position = {-2, 0, 0}, .kind = BoxSetup::Dynamic, .collider = false});
              makeBox(rt, "Bumper", {.position = {-1.5f, 0, 0}, .parent = &cart});
              makeBox(rt, "Wall", {.position = {2, 0, 0}, .size = {1, 4, 4}});
              bodyOf(cart).setVelocity({3, 0, 0});
@@ -204,8 +204,8 @@ TEST(PhysicsBodies, CollisionsNameTheOtherBodysObject) {
          {"Cart.collision:Wall/Wall", "Wall.collision:Cart/Bumper"}},
         {"a kinematic body pushes a dynamic one",
          [](Runtime& rt) {
-             makeBox(rt, "Ram", {.position = {-2, 0, 0}, .kind = BoxSpec::Kinematic});
-             makeBox(rt, "A", {.position = {-0.4f, 0, 0}, .kind = BoxSpec::Dynamic});
+             makeBox(rt, "Ram", {.position = {-2, 0, 0}, .kind = BoxSetup::Kinematic});
+             makeBox(rt, "A", {.position = {-0.4f, 0, 0}, .kind = BoxSetup::Dynamic});
          },
          {"Ram.collision:A/A", "A.collision:Ram/Ram"}},
     };
@@ -231,7 +231,7 @@ TEST(PhysicsBodies, ADisabledColliderTouchesNothing) {
     Yard y;
     y.ground.getComponent<BoxCollider>()->setEnabled(false);
     y.zone.getComponent<BoxCollider>()->setEnabled(false);
-    SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {0, 4, 0}, .kind = BoxSpec::Dynamic});
+    SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {0, 4, 0}, .kind = BoxSetup::Dynamic});
     y.w.frames(90);
     EXPECT_LT(box.transform().position().y, -5.0f);  // fell through the ground
     EXPECT_TRUE(notices().empty()) << ::testing::PrintToString(notices());
@@ -258,7 +258,7 @@ TEST(PhysicsBodies, ABodyAtRestFallsWhenItsSupportGoes) {
     for (const auto& [name, removeSupport] : cases) {
         SCOPED_TRACE(name);
         Yard y;
-        SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {5, 1, 5}, .kind = BoxSpec::Dynamic});
+        SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
         y.w.frames(300);  // long enough to fall asleep
         ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
         removeSupport(y.ground);
@@ -269,7 +269,7 @@ TEST(PhysicsBodies, ABodyAtRestFallsWhenItsSupportGoes) {
 
 TEST(PhysicsBodies, TimeScaleZeroFreezesBodiesAndOneResumesThem) {
     TestWorld w;
-    SceneObject& box = makeBox(w.rt(), "Box", {.position = {0, 50, 0}, .kind = BoxSpec::Dynamic});
+    SceneObject& box = makeBox(w.rt(), "Box", {.position = {0, 50, 0}, .kind = BoxSetup::Dynamic});
     w.frames(20);
     const glm::vec3 at = box.transform().position();
     const glm::vec3 speed = bodyOf(box).velocity();
@@ -292,7 +292,7 @@ TEST(PhysicsBodies, TimeScaleZeroFreezesBodiesAndOneResumesThem) {
 TEST(PhysicsBodies, MovingATransformByCodeMovesItsBodyOrCollider) {
     TestWorld w;
     Runtime& rt = w.rt();
-    SceneObject& box = makeBox(rt, "Box", {.position = {0, 50, 0}, .kind = BoxSpec::Dynamic});
+    SceneObject& box = makeBox(rt, "Box", {.position = {0, 50, 0}, .kind = BoxSetup::Dynamic});
     SceneObject& wall = makeBox(rt, "Wall", {.position = {5, 0, 0}, .size = {1, 4, 4}});
     w.frames(30);
     ASSERT_LT(bodyOf(box).velocity().y, -4.0f);
@@ -325,7 +325,7 @@ TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) 
     TestWorld w;
     Runtime& rt = w.rt();
     makeBox(rt, "Fog", {.position = {0, 0, 2}, .size = {4, 4, 1}, .trigger = true});
-    SceneObject& cart = makeBox(rt, "Cart", {.position = {0, 0, 6}, .kind = BoxSpec::Kinematic, .collider = false});
+    SceneObject& cart = makeBox(rt, "Cart", {.position = {0, 0, 6}, .kind = BoxSetup::Kinematic, .collider = false});
     makeBox(rt, "Front", {.position = {0, 0, 5}, .parent = &cart});
     makeBox(rt, "Back", {.position = {0, 0, 7}, .parent = &cart});
     auto hit = physicsOf(rt).raycast({0, 0, 0}, {0, 0, 1}, 10);
@@ -375,7 +375,7 @@ TEST(PhysicsScene, FieldsFromASceneFileMakeWorkingBodies) {
 TEST(PhysicsScene, AHandlerThatDestroysTheOtherSideDropsItsNotice) {
     Yard y;
     y.zone.addComponent<Crusher>();
-    SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {0, 3, 0}, .kind = BoxSpec::Dynamic});
+    SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {0, 3, 0}, .kind = BoxSetup::Dynamic});
     y.w.frames(60);
     // The zone is told first and destroys the box; the box's own notice is dropped.
     EXPECT_EQ(notices(), (std::vector<std::string>{"Zone.trigger:Box"}));
