@@ -98,8 +98,9 @@ private:
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
     Transform transform_{*this};
+    // Declared after the transform: components end first and may still read it.
+    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace platform
