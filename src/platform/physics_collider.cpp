@@ -6,7 +6,7 @@
 namespace platform {
 
 Collider::~Collider() {
-    // Reached without a disabled notice when a runtime ends; the world may still hold us.
+    // A world that ended first (its runtime is ending) has already let go of us.
     if (world_) world_->removeCollider(*this);
 }
 
@@ -27,8 +27,7 @@ void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
     c.name("BoxCollider")
         .field<&BoxCollider::size_>("size")
         .field<&BoxCollider::center_>("center")
-        .inherit<Collider>()
-        .resetStatics(&PhysicsWorld::dropWorldOfCurrentRuntime);
+        .inherit<Collider>();
 }
 
 }  // namespace platform

@@ -9,12 +9,11 @@ namespace platform {
 void RigidBody::describe(ClassBuilder<RigidBody>& c) {
     c.name("RigidBody")
         .field<&RigidBody::mass_>("mass")
-        .field<&RigidBody::isKinematic_>("isKinematic")
-        .resetStatics(&PhysicsWorld::dropWorldOfCurrentRuntime);
+        .field<&RigidBody::isKinematic_>("isKinematic");
 }
 
 RigidBody::~RigidBody() {
-    // Reached without a disabled notice when a runtime ends; the world may still hold us.
+    // A world that ended first (its runtime is ending) has already let go of us.
     if (world_) world_->removeBody(*this);
 }
 

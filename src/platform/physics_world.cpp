@@ -1,4 +1,4 @@
-// Physics world: worlds per runtime · the library's objects and the pair filter · entries ·
+// Physics world: class registration · the library's objects and the pair filter · entries ·
 // registration · building · catching up with the scene · stepping and touching pairs · notices ·
 // ray casts.
 //
@@ -33,15 +33,6 @@ enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
 /// go through a parent's inverse and come back a few ulps off.
 constexpr float kPoseSlack = 1e-4f;
 
-struct WorldSlot {
-    const Runtime* runtime;
-    std::unique_ptr<PhysicsWorld> world;
-};
-std::vector<WorldSlot>& worldSlots() {
-    static std::vector<WorldSlot> slots;
-    return slots;
-}
-
 glm::vec3 worldScaleOf(const Transform& t) {
     const glm::mat4 m = t.localToWorld();
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
@@ -59,33 +50,7 @@ bool near(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
-// Worlds per runtime -------------------------------------------------------------------------
-
-PhysicsWorld& PhysicsWorld::of(Runtime& runtime) {
-    if (PhysicsWorld* w = find(runtime)) return *w;
-    // The classes carry the reset that ends this world with its runtime.
-    registerPhysicsClasses();
-    auto& slots = worldSlots();
-    slots.push_back({&runtime, std::make_unique<PhysicsWorld>(runtime)});
-    return *slots.back().world;
-}
-
-PhysicsWorld* PhysicsWorld::find(const Runtime& runtime) {
-    for (const WorldSlot& s : worldSlots())
-        if (s.runtime == &runtime) return s.world.get();
-    return nullptr;
-}
-
-void PhysicsWorld::dropWorldOfCurrentRuntime() {
-    const Runtime* rt = Runtime::currentOrNull();
-    auto& slots = worldSlots();
-    for (auto it = slots.begin(); it != slots.end(); ++it)
-        if (it->runtime == rt) {
-            std::unique_ptr<PhysicsWorld> ending = std::move(it->world);
-            slots.erase(it);
-            return;  // `ending` goes here, after the slot list no longer names it
-        }
-}
+// Class registration -------------------------------------------------------------------------
 
 void registerPhysicsClasses() {
     ClassRegistry& r = ClassRegistry::global();

@@ -1,6 +1,8 @@
 #pragma once
-// The physics world of a runtime, over Bullet. One per runtime, made on first use by
-// physicsOf(runtime), which also plugs it into the physics slot of the frame (stage 3).
+// The physics world of a runtime, over Bullet. A module of its runtime, made on first use by
+// runtime.module<PhysicsWorld>() (or PhysicsWorld::of / physicsOf), which plugs it into the
+// physics slot of the frame (stage 3). It ends with its runtime, before the runtime's objects:
+// the components it still holds are told so, and their own ends then do nothing.
 //
 // Each frame it runs fixed steps of 1/60 s of scaled time (none while the time scale is 0, at
 // most kMaxStepsPerFrame per frame), then delivers the notices the steps produced:
@@ -60,15 +62,15 @@ enum class TriggerQuery {
 /// Registers RigidBody, BoxCollider and Camera for scene files (once; later calls do nothing).
 void registerPhysicsClasses();
 
-class PhysicsWorld final : public FrameStage {
+class PhysicsWorld final : public FrameStage, public RuntimeModule {
 public:
     static constexpr double kStepSeconds = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 8;
 
     /// The world of `runtime`, made and plugged into the frame on first use.
-    [[nodiscard]] static PhysicsWorld& of(Runtime& runtime);
-    /// The world of `runtime` if it has one.
-    [[nodiscard]] static PhysicsWorld* find(const Runtime& runtime);
+    [[nodiscard]] static PhysicsWorld& of(Runtime& runtime) { return runtime.module<PhysicsWorld>(); }
+    /// The world of `runtime` if it has one (none while the runtime is ending).
+    [[nodiscard]] static PhysicsWorld* find(const Runtime& runtime) { return runtime.findModule<PhysicsWorld>(); }
 
     explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
@@ -102,11 +104,6 @@ public:
     void addBody(RigidBody& body);
     void removeBody(RigidBody& body);
     [[nodiscard]] btRigidBody* bulletBodyOf(const RigidBody& body) const;
-
-    /// Class-level reset of the physics classes: drops the world of the runtime running now. A
-    /// runtime resets class state when it starts and when it ends (after its objects are gone),
-    /// so its world ends with it.
-    static void dropWorldOfCurrentRuntime();
 
     struct Bullet;
     struct BodyEntry;
