@@ -1,11 +1,15 @@
 #include "compliance/compliance_classes.hpp"
 
+#include "compliance/anti_addiction.hpp"
+#include "compliance/bad_word_test.hpp"
 #include "platform/class_registry.hpp"
 
 namespace compliance {
 
 void registerComplianceClasses() {
-    [[maybe_unused]] platform::ClassRegistry& registry = platform::ClassRegistry::global();
+    platform::ClassRegistry& registry = platform::ClassRegistry::global();
+    registry.add<Anti_addiction>();
+    registry.add<BadWordTest>();
 }
 
 }  // namespace compliance
