@@ -1,11 +1,21 @@
 #include "game/game_classes.hpp"
 
+#include "game/enable.hpp"
+#include "game/level_failed.hpp"
+#include "game/loading_image_contraller.hpp"
+#include "game/menu_manager.hpp"
+#include "game/rotate.hpp"
 #include "platform/class_registry.hpp"
 
 namespace game {
 
 void registerGameClasses() {
-    [[maybe_unused]] platform::ClassRegistry& registry = platform::ClassRegistry::global();
+    platform::ClassRegistry& registry = platform::ClassRegistry::global();
+    registry.add<MenuManager>();
+    registry.add<LevelFailed>();
+    registry.add<enable>();
+    registry.add<Rotate>();
+    registry.add<LoadingImageContraller>();
 }
 
 }  // namespace game

@@ -1,0 +1,24 @@
+#include "ads/more_game.hpp"
+
+#include "platform/native_host.hpp"
+
+namespace ads {
+
+void MoreGame::describe(platform::ClassBuilder<MoreGame>& c) {
+    c.name("MoreGame");
+}
+
+void MoreGame::ShowADOnSelectCar() {
+    platform::callHost(platform::HostPolicy::Silent, "ShowADOnSelectCar");
+}
+
+void MoreGame::ShowADOnFinish() {
+    platform::callHost(platform::HostPolicy::Silent, "ShowADOnFinish");
+}
+
+void MoreGame::onPointerPressed(const platform::PointerEvent& event) {
+    (void)event;
+    platform::callHost(platform::HostPolicy::Silent, "MoreGame");
+}
+
+}  // namespace ads

@@ -1,0 +1,13 @@
+#include "game/enable.hpp"
+
+namespace game {
+
+void enable::describe(platform::ClassBuilder<enable>& c) {
+    c.name("enable").field<&enable::obj>("obj");
+}
+
+void enable::onStarted() {
+    if (platform::SceneObject* o = obj.get()) o->setActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/rotate.hpp"
+
+#include "platform/runtime.hpp"
+
+namespace game {
+
+void Rotate::describe(platform::ClassBuilder<Rotate>& c) {
+    c.name("Rotate").field<&Rotate::speed>("speed");
+}
+
+void Rotate::frameStep() {
+    const float degrees = speed * static_cast<float>(runtime().time().deltaTime);
+    transform().rotateLocal(glm::vec3(0.0f, degrees, 0.0f));
+}
+
+}  // namespace game
