@@ -4,6 +4,10 @@
 #include "platform/class_registry.hpp"
 #include "platform/physics_collider.hpp"
 #include "platform/physics_rigid_body.hpp"
+#include "platform/ui_controls.hpp"
+#include "platform/ui_graphics.hpp"
+#include "platform/ui_layer.hpp"
+#include "platform/ui_rect_layout.hpp"
 
 namespace platform {
 
@@ -12,6 +16,14 @@ void registerPlatformClasses() {
     r.add<RigidBody>();
     r.add<BoxCollider>();
     r.add<Camera>();
+    r.add<InterfaceLayer>();
+    r.add<RectLayout>();
+    r.add<TextLabel>();
+    r.add<Image>();
+    r.add<Outline>();
+    r.add<Button>();
+    r.add<Toggle>();
+    r.add<Slider>();
 }
 
 }  // namespace platform
