@@ -1,0 +1,98 @@
+// The sensitive-word test "does this text contain a listed word": the plain walk (each word
+// searched for in turn with std::string::find) against the word matcher's automaton, over 10,000
+// generated Chinese words and a 1,000-character text that holds none of them. The plain walk
+// costs words × text; the automaton one step per byte of the text.
+//
+// figure badword-speedup = plain walk ÷ word matcher (goal: at least 100)
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_support.hpp"
+#include "compliance/word_matcher.hpp"
+
+namespace {
+
+constexpr int kWords = 10000;
+constexpr int kTextCharacters = 1000;
+constexpr double kSpeedupGoal = 100.0;
+
+/// One CJK ideograph (U+4E00 + offset) in UTF-8.
+void appendIdeograph(std::string& out, unsigned offset) {
+    const unsigned cp = 0x4E00 + offset;
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+struct Data {
+    std::vector<std::string> words;
+    std::string text;
+    compliance::WordMatcher matcher;
+
+    Data() {
+        // Words of 2 to 4 ideographs from the first 3,000; the text from the next 1,000, so no
+        // word can occur in it while both share their leading UTF-8 bytes.
+        std::mt19937 random(7u);
+        words.reserve(kWords);
+        for (int i = 0; i < kWords; ++i) {
+            std::string w;
+            const int length = 2 + static_cast<int>(random() % 3);
+            for (int k = 0; k < length; ++k) appendIdeograph(w, random() % 3000);
+            words.push_back(std::move(w));
+        }
+        for (int i = 0; i < kTextCharacters; ++i) appendIdeograph(text, 3000 + random() % 1000);
+        matcher = compliance::WordMatcher(words);
+    }
+};
+
+const Data& data() {
+    static const Data d;
+    return d;
+}
+
+bool plainWalk(const std::vector<std::string>& words, const std::string& text) {
+    for (const std::string& w : words)
+        if (!w.empty() && text.find(w) != std::string::npos) return true;
+    return false;
+}
+
+void BM_PlainWalk(benchmark::State& state) {
+    const Data& d = data();
+    for (auto _ : state) benchmark::DoNotOptimize(plainWalk(d.words, d.text));
+}
+BENCHMARK(BM_PlainWalk);
+
+void BM_WordMatcher(benchmark::State& state) {
+    const Data& d = data();
+    for (auto _ : state) benchmark::DoNotOptimize(d.matcher.containsAny(d.text));
+}
+BENCHMARK(BM_WordMatcher);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Data& d = data();
+    if (plainWalk(d.words, d.text) || d.matcher.containsAny(d.text)) {
+        std::fprintf(stderr, "badword_bench: the generated text holds a word; the data is wrong\n");
+        return 1;
+    }
+    bench::Session session(argc, argv);
+    session.run();
+    // The session's figures are goals of "at most"; a speed-up is a goal of "at least", so
+    // this figure is printed here in the same form.
+    const auto plain = session.results().secondsPerIteration("BM_PlainWalk");
+    const auto ours = session.results().secondsPerIteration("BM_WordMatcher");
+    int status = session.finish();
+    if (!plain || !ours || *ours <= 0) {
+        std::printf("badword-speedup: not measured\n");
+        return 1;
+    }
+    const double speedup = *plain / *ours;
+    std::printf("badword-speedup: %.4g (goal: at least %g, %s)\n", speedup, kSpeedupGoal,
+                speedup >= kSpeedupGoal ? "met" : "MISSED");
+    std::printf("figure badword-speedup = %.4g\n", speedup);
+    return status;
+}
