@@ -2,6 +2,10 @@
 
 #include "compliance/anti_addiction.hpp"
 #include "compliance/bad_word_test.hpp"
+#include "compliance/email_manager.hpp"
+#include "compliance/more_game_manager.hpp"
+#include "compliance/play_video_icon.hpp"
+#include "compliance/policy_manager.hpp"
 #include "platform/class_registry.hpp"
 
 namespace compliance {
@@ -10,6 +14,10 @@ void registerComplianceClasses() {
     platform::ClassRegistry& registry = platform::ClassRegistry::global();
     registry.add<Anti_addiction>();
     registry.add<BadWordTest>();
+    registry.add<EmailManager>();
+    registry.add<MoreGameManager>();
+    registry.add<PolicyManager>();
+    registry.add<PlayVideoIcon>();
 }
 
 }  // namespace compliance
