@@ -1,5 +1,6 @@
 #include "platform/platform_classes.hpp"
 
+#include "platform/audio.hpp"
 #include "platform/camera.hpp"
 #include "platform/class_registry.hpp"
 #include "platform/physics_collider.hpp"
@@ -16,6 +17,7 @@ void registerPlatformClasses() {
     r.add<RigidBody>();
     r.add<BoxCollider>();
     r.add<Camera>();
+    r.add<AudioSource>();
     r.add<InterfaceLayer>();
     r.add<RectLayout>();
     r.add<TextLabel>();
