@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/input.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/ui_controls.hpp"
 #include "platform/ui_graphics.hpp"
@@ -31,9 +32,37 @@ void searchLayer(const SceneObject& o, const SceneObject& layerRoot, glm::vec2 p
 
 }  // namespace
 
-InterfaceEvents::InterfaceEvents(Runtime& runtime) : runtime_(runtime) {}
+InterfaceEvents::InterfaceEvents(Runtime& runtime) : runtime_(runtime) {
+    runtime_.setStage(Runtime::Stage::InterfaceEvents, this);
+}
 
-InterfaceEvents::~InterfaceEvents() = default;
+InterfaceEvents::~InterfaceEvents() { runtime_.setStage(Runtime::Stage::InterfaceEvents, nullptr); }
+
+void InterfaceEvents::run(Runtime& runtime) {
+    const Input& input = Input::of(runtime);
+    const glm::vec2 pointer = input.pointerPosition();
+    if (input.pointerPressed())
+        press(kMousePointer, pointer);
+    else if (input.pointerHeld())
+        move(kMousePointer, pointer);
+    if (input.pointerReleased()) release(kMousePointer, pointer);
+    // A copy: handlers run from here may queue input, and the list is the input's own.
+    const std::vector<Touch> touches(input.touches().begin(), input.touches().end());
+    for (const Touch& t : touches) {
+        switch (t.phase) {
+            case TouchPhase::Began:
+                press(t.id, t.position);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                move(t.id, t.position);
+                break;
+            case TouchPhase::Ended:
+                release(t.id, t.position);
+                break;
+        }
+    }
+}
 
 SceneObject* InterfaceEvents::hitTest(glm::vec2 point) const {
     std::vector<InterfaceLayer*> layers;

@@ -16,7 +16,8 @@
 // the same control, which must still accept presses.
 //
 // The event system is made with the first interface layer that becomes enabled and reads the
-// runtime's input each frame; the press/move/release calls below serve that stage and tests.
+// runtime's input (the pointer and touches) each frame; the press/move/release calls below serve
+// that stage and tests. Touch ids are those of the input (>= 0); the pointer is kMousePointer.
 
 #include <optional>
 #include <vector>
@@ -38,7 +39,7 @@ struct PointerEvent {
     glm::vec2 position{0.0f};
 };
 
-class InterfaceEvents final : public RuntimeModule {
+class InterfaceEvents final : public RuntimeModule, public FrameStage {
 public:
     static constexpr int kMousePointer = -1;
 
@@ -48,6 +49,9 @@ public:
     InterfaceEvents& operator=(const InterfaceEvents&) = delete;
 
     [[nodiscard]] static InterfaceEvents& of(Runtime& runtime) { return runtime.module<InterfaceEvents>(); }
+
+    /// Stage 4: the pointer's change in this frame, then each touch's, in the order they began.
+    void run(Runtime& runtime) override;
 
     /// The topmost press target under a screen point; nullptr when there is none.
     [[nodiscard]] SceneObject* hitTest(glm::vec2 screenPoint) const;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input.hpp"
 #include "ui_test_support.hpp"
 
 using namespace platform;
@@ -174,4 +175,29 @@ TEST(InterfaceEvents, AHandlerThatDestroysItsControlEndsThePressSafely) {
     events.press(-1, {300, 300});
     events.release(-1, {300, 300});
     EXPECT_EQ(notices(), (Notices{"Back.pressed", "Back.click"}));
+}
+
+TEST(InterfaceEvents, ReadsThePointerAndTouchesOfEachFrame) {
+    TestWorld w;
+    Screen s(w.rt());
+    Input& input = Input::of(w.rt());
+    notices().clear();
+    // Queued together, the press and the release come a frame apart.
+    input.queuePointerDown({300, 300});
+    input.queuePointerUp({300, 300});
+    w.frames(1);
+    EXPECT_EQ(notices(), Notices{"Back.pressed"});
+    w.frames(1);
+    EXPECT_EQ(notices(), (Notices{"Back.pressed", "Back.click"}));
+
+    // A touch that moves off its button before it ends clicks nothing; one that stays clicks.
+    notices().clear();
+    input.queueTouchBegin(0, {575, 50});
+    input.queueTouchBegin(1, {300, 300});
+    w.frames(1);
+    input.queueTouchMove(0, {1000, 600});
+    input.queueTouchEnd(0, {1000, 600});
+    input.queueTouchEnd(1, {300, 300});
+    w.frames(2);
+    EXPECT_EQ(notices(), (Notices{"Stack2.pressed", "Back.pressed", "Back.click"}));
 }
