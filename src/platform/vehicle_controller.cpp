@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input.hpp"
 #include "platform/physics_collider.hpp"
 #include "platform/physics_rigid_body.hpp"
 #include "platform/physics_world.hpp"
@@ -308,7 +309,17 @@ float VehicleController::steerLimitDegrees(float speed) const {
     return std::clamp(comfortable, lock * 0.12f, lock);
 }
 
-DriveCommand VehicleController::playerCommand() const { return command_; }
+DriveCommand VehicleController::playerCommand() const {
+    DriveCommand out;
+    // No input module yet means no key has ever gone down.
+    const Input* input = runtime().findModule<Input>();
+    if (!input) return out;
+    auto held = [input](Key a, Key b) { return input->keyHeld(a) || input->keyHeld(b); };
+    out.throttle = (held(Key::Up, Key::W) ? 1.0f : 0.0f) - (held(Key::Down, Key::S) ? 1.0f : 0.0f);
+    out.steer = (held(Key::Right, Key::D) ? 1.0f : 0.0f) - (held(Key::Left, Key::A) ? 1.0f : 0.0f);
+    out.handbrake = input->keyHeld(Key::Space);
+    return out;
+}
 
 DriveCommand VehicleController::autopilotCommand() {
     DriveCommand out;

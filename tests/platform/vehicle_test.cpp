@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input.hpp"
 #include "platform/physics_collider.hpp"
 #include "platform/physics_rigid_body.hpp"
 #include "platform/physics_world.hpp"
@@ -118,6 +119,37 @@ TEST(Vehicle, SteersRightAndLeftAndReverses) {
             EXPECT_GT(p.z, 2.0f);
         }
     }
+}
+
+TEST(Vehicle, ThePlayerDrivesWithTheArrowKeysOrLetters) {
+    struct Case {
+        std::vector<Key> keys;
+        float throttle, steer;
+        bool handbrake;
+    };
+    const Case cases[] = {
+        {{Key::Up}, 1, 0, false},       {{Key::W, Key::D}, 1, 1, false}, {{Key::Down, Key::Left}, -1, -1, false},
+        {{Key::S, Key::A}, -1, -1, false}, {{Key::Right}, 0, 1, false},  {{Key::Space}, 0, 0, true},
+        {{Key::Up, Key::Down}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Road r;
+        r.vehicle.setPlayerControlled(true);
+        r.drive({.throttle = 1.0f, .steer = -1.0f});  // code's command: not used for a player
+        r.w.frames(1);
+        for (Key k : c.keys) Input::of(r.w.rt()).queueKeyDown(k);
+        r.w.frames(1);
+        const DriveCommand& got = r.vehicle.appliedCommand();
+        EXPECT_EQ(got.throttle, c.throttle) << keyName(c.keys[0]);
+        EXPECT_EQ(got.steer, c.steer) << keyName(c.keys[0]);
+        EXPECT_EQ(got.handbrake, c.handbrake) << keyName(c.keys[0]);
+    }
+    // Held keys drive it off.
+    Road r;
+    r.vehicle.setPlayerControlled(true);
+    Input::of(r.w.rt()).queueKeyDown(Key::Up);
+    r.w.seconds(4);
+    EXPECT_GT(r.position().z, 10.0f);
 }
 
 TEST(Vehicle, DrivingThroughATriggerReportsOnceToEachSideAndTheWheelsDoNotRideOnIt) {
