@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/game_runtime.hpp"
+#include "app/scenario_commands_interface.hpp"
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
 #include "platform/class_registry.hpp"
@@ -566,7 +567,6 @@ CommandResult runExpectField(ScenarioWorld& world, std::span<const std::string> 
 // The table
 // ----------------------------------------------------------------------------------------
 
-constexpr std::string_view kNeedsInterface = "user-interface event system and widgets";
 constexpr std::string_view kNeedsInput = "keyboard and touch input";
 constexpr std::string_view kNeedsPhysics = "physics";
 constexpr std::string_view kNeedsAudio = "audio";
@@ -583,9 +583,9 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"wait", {{K::Seconds, "SECONDS"}}, &runWait, {}},
         {"frame-time", {{K::PositiveSeconds, "SECONDS"}}, &runFrameTime, {}},
         {"screen", {{K::PositiveCount, "W"}, {K::PositiveCount, "H"}}, &runScreen, {}},
-        {"click", {{K::Target, "TARGET"}}, nullptr, kNeedsInterface},
-        {"press", {{K::Target, "TARGET"}}, nullptr, kNeedsInterface},
-        {"release", {{K::Target, "TARGET"}}, nullptr, kNeedsInterface},
+        {"click", {{K::Target, "TARGET"}}, &runClick, {}},
+        {"press", {{K::Target, "TARGET"}}, &runPress, {}},
+        {"release", {{K::Target, "TARGET"}}, &runRelease, {}},
         {"tap", {{K::Number, "X"}, {K::Number, "Y"}}, nullptr, kNeedsInput},
         {"key-down", {{K::Key, "KEY", A::OneOrMore}}, nullptr, kNeedsInput},
         {"key-up", {{K::Key, "KEY", A::OneOrMore}}, nullptr, kNeedsInput},
@@ -611,8 +611,8 @@ const std::vector<CommandSpec>& scenarioCommands() {
          kNeedsPhysics},
         {"activate", {{K::Target, "TARGET"}}, &runActivate, {}},
         {"deactivate", {{K::Target, "TARGET"}}, &runDeactivate, {}},
-        {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, nullptr, kNeedsInterface},
-        {"toggle", {{K::Target, "TARGET"}, {K::OnOff, "on|off"}}, nullptr, kNeedsInterface},
+        {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, &runSlide, {}},
+        {"toggle", {{K::Target, "TARGET"}, {K::OnOff, "on|off"}}, &runToggle, {}},
         {"restart", {}, &runRestart, {}},
         // Commands that check
         {"expect-log", {{K::Text, "TEXT"}}, &runExpectLog, {}},
@@ -632,11 +632,11 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"expect-exists", {{K::Target, "TARGET"}}, &runExpectExists, {}},
         {"expect-missing", {{K::Target, "TARGET"}}, &runExpectMissing, {}},
         {"expect-name", {{K::Target, "TARGET"}, {K::Text, "NAME"}}, &runExpectName, {}},
-        {"expect-text", {{K::Target, "TARGET"}, {K::Text, "TEXT"}}, nullptr, kNeedsInterface},
+        {"expect-text", {{K::Target, "TARGET"}, {K::Text, "TEXT"}}, &runExpectText, {}},
         {"expect-interactable",
          {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         nullptr,
-         kNeedsInterface},
+         &runExpectInteractable,
+         {}},
         {"expect-pref",
          {{K::Name, "KEY"}, {K::IntegerOrAbsent, "VALUE|absent"}},
          &runExpectPref,

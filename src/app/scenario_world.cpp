@@ -2,6 +2,7 @@
 
 #include "app/game_runtime.hpp"
 #include "platform/address_opener.hpp"
+#include "platform/camera.hpp"
 #include "platform/random_source.hpp"
 #include "platform/resources.hpp"
 
@@ -56,6 +57,14 @@ void ScenarioWorld::startProcess() {
     sinks.insert(sinks.end(), settings_.echo.begin(), settings_.echo.end());
     runtime_ = createGameRuntime(services, buildList_, sinks);
     runtime_->setFrameDuration(frameDuration_);
+    // After the runtime: a new runtime resets the shared screen setting as a fresh process would.
+    platform::Camera::setScreenSize(screenWidth_, screenHeight_);
+}
+
+void ScenarioWorld::setScreen(int width, int height) {
+    if (!platform::Camera::setScreenSize(width, height)) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
 }
 
 void ScenarioWorld::setFrameDuration(double seconds) {

@@ -46,10 +46,9 @@ class ScenarioWorld {
     void setFrameDuration(double seconds);
     [[nodiscard]] double frameDuration() const { return frameDuration_; }
 
-    void setScreen(int width, int height) {
-        screenWidth_ = width;
-        screenHeight_ = height;
-    }
+    /// The screen size in pixels (both positive); the runtime's shared screen setting follows
+    /// it, now and after every restart.
+    void setScreen(int width, int height);
     [[nodiscard]] int screenWidth() const { return screenWidth_; }
     [[nodiscard]] int screenHeight() const { return screenHeight_; }
 

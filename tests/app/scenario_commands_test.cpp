@@ -131,15 +131,13 @@ TEST(ScenarioCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
 }
 
 TEST(ScenarioPlan, RefusesUnknownAndUnavailableCommandsWithTheirLine) {
-    const auto lines = app::parseScenarioText("start\n\nexpect-scene 0\nclick Menu/Start\n");
+    const auto lines = app::parseScenarioText("start\n\nexpect-scene 0\nexpect-kinematic Menu/Car true\n");
     try {
         (void)app::planScenario(lines);
-        ADD_FAILURE() << "a scenario with click was planned";
+        ADD_FAILURE() << "a scenario with expect-kinematic was planned";
     } catch (const app::ScenarioSyntaxError& e) {
         EXPECT_EQ(e.line(), 4);
-        EXPECT_STREQ(e.what(),
-                     "\"click\" is not available yet: this build has no user-interface event "
-                     "system and widgets");
+        EXPECT_STREQ(e.what(), "\"expect-kinematic\" is not available yet: this build has no physics");
     }
     try {
         (void)app::planScenario(app::parseScenarioText("start\nwiat 3\n"));
