@@ -92,7 +92,9 @@ bool Anti_addiction::isGameTime() {
     return false;
 }
 
-void Anti_addiction::UnityExit() { platform::callHost(HostPolicy::Silent, "UnityExit"); }
+void Anti_addiction::UnityExit() {
+    platform::callHost(HostPolicy::Silent, "UnityExit");
+}
 
 platform::Sequence Anti_addiction::isGameTimeInvoke() {
     co_await platform::waitRealSeconds(kRecheckSeconds);

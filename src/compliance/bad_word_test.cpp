@@ -45,11 +45,17 @@ void BadWordTest::Reset() {
     runtime().log().info("敏感词检测器已就绪");
 }
 
-bool BadWordTest::HaveBadWord(std::string_view str) { return prepare().matcher_.containsAny(str); }
+bool BadWordTest::HaveBadWord(std::string_view str) {
+    return prepare().matcher_.containsAny(str);
+}
 
-bool BadWordTest::IsBadWord(std::string_view str) { return prepare().matcher_.isWord(str); }
+bool BadWordTest::IsBadWord(std::string_view str) {
+    return prepare().matcher_.isWord(str);
+}
 
-bool BadWordTest::IsNotBadWord(std::string_view str) { return !IsBadWord(str); }
+bool BadWordTest::IsNotBadWord(std::string_view str) {
+    return !IsBadWord(str);
+}
 
 BadWordTest& BadWordTest::prepare() {
     CreateBadWordTestInstance();

@@ -35,8 +35,8 @@ private:
     struct State {
         std::uint32_t firstEdge = 0;  ///< into edges_, sorted by byte
         std::uint32_t edgeCount = 0;
-        std::uint32_t link = 0;       ///< longest proper suffix that is also a trie state
-        bool accepting = false;       ///< a word ends here, itself or through its link
+        std::uint32_t link = 0;  ///< longest proper suffix that is also a trie state
+        bool accepting = false;  ///< a word ends here, itself or through its link
     };
 
     /// The trie child of `state` on `byte`, or nothing.

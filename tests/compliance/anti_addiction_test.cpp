@@ -13,8 +13,8 @@
 #include "test_world.hpp"
 
 using namespace platform;
-using compliance::Anti_addiction;
 using cargo_test::TestWorld;
+using compliance::Anti_addiction;
 
 namespace compliance {
 /// Reaches the limiter's private sequence, which nothing in the game starts.
@@ -132,19 +132,21 @@ TEST(LimiterDecision, OverDatesAndTimes) {
         world.log->clear();
 
         const LocalDateTime t = clock->now();
-        SCOPED_TRACE(std::string(c.weekday) + " " + std::to_string(t.year) + "-" + std::to_string(t.month) +
-                     "-" + std::to_string(t.day) + " " + std::to_string(t.hour) + ":" +
-                     std::to_string(t.minute) + ":" + std::to_string(t.second));
+        SCOPED_TRACE(std::string(c.weekday) + " " + std::to_string(t.year) + "-" +
+                     std::to_string(t.month) + "-" + std::to_string(t.day) + " " +
+                     std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" +
+                     std::to_string(t.second));
         ASSERT_EQ(weekdayName(t.weekday), c.weekday);
 
         host->answer(world.rt(), "AntiAddiction", "notAdult");
         world.frames(1);
 
-        std::vector<std::string> expected = {kMinor, std::to_string(t.day),
-                                             "month:" + std::to_string(t.month) + "days:" + std::to_string(t.day)};
+        std::vector<std::string> expected = {
+            kMinor, std::to_string(t.day),
+            "month:" + std::to_string(t.month) + "days:" + std::to_string(t.day)};
         if (c.verdict != Verdict::BlockedByDay)
-            expected.push_back("当前时间为：" + std::to_string(t.hour) + "h" + std::to_string(t.minute) + "m" +
-                               std::to_string(t.second) + "s");
+            expected.push_back("当前时间为：" + std::to_string(t.hour) + "h" +
+                               std::to_string(t.minute) + "m" + std::to_string(t.second) + "s");
         if (c.verdict == Verdict::Plays) expected.push_back(kPlayPeriod);
         if (c.verdict == Verdict::BlockedByHour) expected.push_back(kNotPlayPeriod);
         if (c.verdict != Verdict::Plays) expected.push_back(kBlocked);
@@ -155,7 +157,8 @@ TEST(LimiterDecision, OverDatesAndTimes) {
         world.log->clear();
         world.seconds(61);
         const auto lines = world.logLines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), kMinor), c.verdict == Verdict::Plays ? 1 : 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kMinor),
+                  c.verdict == Verdict::Plays ? 1 : 0);
     }
 }
 
@@ -164,7 +167,8 @@ TEST_F(Limiter, TheTimeLineWritesNumbersWithoutLeadingZeros) {
     w.log->clear();
     EXPECT_TRUE(a.isGameTime());
     EXPECT_TRUE(a.isHoliday());
-    EXPECT_EQ(w.logLines(), (std::vector<std::string>{"当前时间为：20h5m9s", kPlayPeriod, "9", "month:1days:9"}));
+    EXPECT_EQ(w.logLines(),
+              (std::vector<std::string>{"当前时间为：20h5m9s", kPlayPeriod, "9", "month:1days:9"}));
 }
 
 TEST_F(Limiter, ReCheckAfterNineOClockShowsTheMinorPanel) {
@@ -232,9 +236,11 @@ TEST_F(Limiter, UnityExitAsksTheHostAndIgnoresAFailureSilently) {
     startAt(at(2026, 1, 7, 12, 0, 0));
     w.log->clear();
     host->clearCalls();
-    EXPECT_EQ(w.rt().callMethod(*limiterObject->getComponent<Anti_addiction>(), "UnityExit"), CallStatus::Done);
+    EXPECT_EQ(w.rt().callMethod(*limiterObject->getComponent<Anti_addiction>(), "UnityExit"),
+              CallStatus::Done);
     host->setImplemented("UnityExit", false);
-    EXPECT_EQ(w.rt().callMethod(*limiterObject->getComponent<Anti_addiction>(), "UnityExit"), CallStatus::Done);
+    EXPECT_EQ(w.rt().callMethod(*limiterObject->getComponent<Anti_addiction>(), "UnityExit"),
+              CallStatus::Done);
     ASSERT_EQ(host->calls().size(), 2u);
     EXPECT_TRUE(host->calls()[0].succeeded);
     EXPECT_FALSE(host->calls()[1].succeeded);

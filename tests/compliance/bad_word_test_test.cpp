@@ -18,15 +18,19 @@
 #include "test_world.hpp"
 
 using namespace platform;
-using compliance::BadWordTest;
 using cargo_test::TestWorld;
+using compliance::BadWordTest;
 
 namespace {
 
-const std::vector<std::string> kFirstTestLines = {
-    "敏感词检测器不存在，创建敏感词检测器", "敏感词检测器已就绪", "没有加载屏蔽词文件",
-    "屏蔽词文件加载成功",                   "没有加载屏蔽词列表", "屏蔽词列表加载成功"};
-const std::vector<std::string> kLaterTestLines = {"敏感词检测器已创建", "已加载屏蔽词文件", "已加载屏蔽词列表"};
+const std::vector<std::string> kFirstTestLines = {"敏感词检测器不存在，创建敏感词检测器",
+                                                  "敏感词检测器已就绪",
+                                                  "没有加载屏蔽词文件",
+                                                  "屏蔽词文件加载成功",
+                                                  "没有加载屏蔽词列表",
+                                                  "屏蔽词列表加载成功"};
+const std::vector<std::string> kLaterTestLines = {"敏感词检测器已创建", "已加载屏蔽词文件",
+                                                  "已加载屏蔽词列表"};
 const std::string kSample = "赌博、外挂,代练\n刷钻";
 
 /// A resource folder of its own, removed with the fixture.
@@ -91,7 +95,8 @@ TEST_F(Filter, FirstTestPreparesTheFilterAndLaterTestsReuseIt) {
     SceneObject& holder = BadWordTest::instance->object();
     EXPECT_EQ(holder.name(), "BadWordTestManager");
     EXPECT_EQ(holder.scene(), &w.rt().survivorScene());
-    EXPECT_EQ(BadWordTest::instance->BadWordList, (std::vector<std::string>{"赌博", "外挂", "代练", "刷钻"}));
+    EXPECT_EQ(BadWordTest::instance->BadWordList,
+              (std::vector<std::string>{"赌博", "外挂", "代练", "刷钻"}));
     EXPECT_EQ(BadWordTest::instance->badWordText, kSample);
 
     EXPECT_FALSE(BadWordTest::IsBadWord("我有外挂"));
@@ -109,9 +114,10 @@ TEST_F(Filter, AnswersOverTheSampleList) {
         bool is;
     };
     const std::vector<Case> cases = {
-        {"我有外挂", true, false}, {"外挂", true, true},     {"刷钻", true, true},  {"刷钻石", true, false},
-        {"外", false, false},      {"挂外", false, false},   {"", false, false},    {"abc", true, true},
-        {"ABC", false, false},     {"xabcx", true, false},   {"aBc", false, false}, {"代 练", false, false},
+        {"我有外挂", true, false}, {"外挂", true, true},  {"刷钻", true, true},
+        {"刷钻石", true, false},   {"外", false, false},  {"挂外", false, false},
+        {"", false, false},        {"abc", true, true},   {"ABC", false, false},
+        {"xabcx", true, false},    {"aBc", false, false}, {"代 练", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\"");
@@ -132,7 +138,8 @@ TEST_F(Filter, EmptyPiecesAreNotWords) {
         EXPECT_FALSE(BadWordTest::IsBadWord(""));
         EXPECT_TRUE(BadWordTest::IsNotBadWord(""));
         EXPECT_TRUE(BadWordTest::HaveBadWord("这是赌博"));
-        for (const std::string& word : BadWordTest::instance->BadWordList) EXPECT_FALSE(word.empty());
+        for (const std::string& word : BadWordTest::instance->BadWordList)
+            EXPECT_FALSE(word.empty());
     }
 }
 
@@ -141,7 +148,8 @@ TEST_F(Filter, CrLfWordTextMatchesLikeLf) {
     EXPECT_TRUE(BadWordTest::IsBadWord("赌博"));
     EXPECT_TRUE(BadWordTest::HaveBadWord("我有外挂"));
     EXPECT_FALSE(BadWordTest::IsBadWord("赌博\r"));
-    EXPECT_EQ(BadWordTest::instance->BadWordList, (std::vector<std::string>{"赌博", "外挂", "代练"}));
+    EXPECT_EQ(BadWordTest::instance->BadWordList,
+              (std::vector<std::string>{"赌博", "外挂", "代练"}));
 }
 
 TEST_F(Filter, AMissingResourceLeavesAFilterWithoutWordsAndIsNotAskedForAgain) {
@@ -193,8 +201,8 @@ TEST_F(Filter, AFilterPlacedInASceneWithItsOwnTextIsUsed) {
     w.log->clear();
 
     EXPECT_TRUE(BadWordTest::IsBadWord("作弊"));
-    EXPECT_EQ(takeLines(), (std::vector<std::string>{"敏感词检测器已创建", "已加载屏蔽词文件", "没有加载屏蔽词列表",
-                                                     "屏蔽词列表加载成功"}));
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"敏感词检测器已创建", "已加载屏蔽词文件",
+                                                     "没有加载屏蔽词列表", "屏蔽词列表加载成功"}));
     EXPECT_FALSE(BadWordTest::HaveBadWord("外挂"));
     EXPECT_EQ(takeLines(), kLaterTestLines);
     EXPECT_EQ(placed.name(), "SceneFilter");  // Reset is the editor's, not the game's

@@ -39,7 +39,8 @@ TEST(WordMatcher, AgreesWithThePlainWalkOnATableOfTexts) {
         // A word inside another: the shorter one ends inside the longer one's path.
         {{"abcde", "cd"}, {"abcx", "xxcdxx", "abcd"}},
         // Chinese words over UTF-8 bytes: a shared leading byte is no match.
-        {{"赌博", "外挂", "代练", "刷钻"}, {"我有外挂", "外", "挂外", "赌", "刷钻石", "外挂", "代 练", "hello"}},
+        {{"赌博", "外挂", "代练", "刷钻"},
+         {"我有外挂", "外", "挂外", "赌", "刷钻石", "外挂", "代 练", "hello"}},
         {{"abc"}, {"ABC", "aBc", "xabcx"}},
         // Empty words match nothing; no words, nothing at all.
         {{"", "x"}, {"", "abc", "y", "xx"}},
