@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/game_runtime.hpp"
+#include "app/scenario_commands_input_audio.hpp"
 #include "app/scenario_commands_interface.hpp"
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
@@ -567,9 +568,7 @@ CommandResult runExpectField(ScenarioWorld& world, std::span<const std::string> 
 // The table
 // ----------------------------------------------------------------------------------------
 
-constexpr std::string_view kNeedsInput = "keyboard and touch input";
 constexpr std::string_view kNeedsPhysics = "physics";
-constexpr std::string_view kNeedsAudio = "audio";
 
 }  // namespace
 
@@ -586,9 +585,9 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"click", {{K::Target, "TARGET"}}, &runClick, {}},
         {"press", {{K::Target, "TARGET"}}, &runPress, {}},
         {"release", {{K::Target, "TARGET"}}, &runRelease, {}},
-        {"tap", {{K::Number, "X"}, {K::Number, "Y"}}, nullptr, kNeedsInput},
-        {"key-down", {{K::Key, "KEY", A::OneOrMore}}, nullptr, kNeedsInput},
-        {"key-up", {{K::Key, "KEY", A::OneOrMore}}, nullptr, kNeedsInput},
+        {"tap", {{K::Number, "X"}, {K::Number, "Y"}}, &runTap, {}},
+        {"key-down", {{K::Key, "KEY", A::OneOrMore}}, &runKeyDown, {}},
+        {"key-up", {{K::Key, "KEY", A::OneOrMore}}, &runKeyUp, {}},
         {"call",
          {{K::Target, "TARGET"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::Optional}},
          &runCall,
@@ -662,8 +661,8 @@ const std::vector<CommandSpec>& scenarioCommands() {
          kNeedsPhysics},
         {"expect-playing",
          {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         nullptr,
-         kNeedsAudio},
+         &runExpectPlaying,
+         {}},
     };
     return table;
 }

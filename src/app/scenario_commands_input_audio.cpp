@@ -1,0 +1,81 @@
+#include "app/scenario_commands_input_audio.hpp"
+
+#include <glm/glm.hpp>
+
+#include "app/scenario_parser.hpp"
+#include "app/scenario_world.hpp"
+#include "platform/audio.hpp"
+#include "platform/input.hpp"
+#include "platform/scene_object.hpp"
+
+namespace app {
+
+namespace {
+
+CommandFailure failure(std::string expected, std::string got) {
+    return CommandFailure{std::move(expected), std::move(got), {}};
+}
+
+CommandResult queueKeys(ScenarioWorld& world, std::span<const std::string> names, bool down) {
+    // Every name is read before any key moves, so a bad line changes nothing.
+    std::vector<platform::Key> keys;
+    for (const std::string& name : names) {
+        auto key = platform::keyFromName(name);
+        if (!key)
+            return failure("a key (A-Z, 0-9, Escape, Space, Return, Up, Down, Left, Right)",
+                           inQuotes(name));
+        keys.push_back(*key);
+    }
+    platform::Input& input = platform::Input::of(world.runtime());
+    for (platform::Key key : keys) {
+        if (down)
+            input.queueKeyDown(key);
+        else
+            input.queueKeyUp(key);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CommandResult runTap(ScenarioWorld& world, std::span<const std::string> args) {
+    const glm::vec2 point(static_cast<float>(*parseNumber(args[0])),
+                          static_cast<float>(*parseNumber(args[1])));
+    platform::Input& input = platform::Input::of(world.runtime());
+    const int id = input.unusedTouchId();
+    // The end waits for the frame after the begin: input shows every change for a frame.
+    input.queueTouchBegin(id, point);
+    input.queueTouchEnd(id, point);
+    return std::nullopt;
+}
+
+CommandResult runKeyDown(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueKeys(world, args, true);
+}
+
+CommandResult runKeyUp(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueKeys(world, args, false);
+}
+
+CommandResult runExpectPlaying(ScenarioWorld& world, std::span<const std::string> args) {
+    const Target target = *parseTarget(args[0]);  // checked before the scenario ran
+    platform::SceneObject* object = target.kind == Target::Kind::Tag
+                                        ? world.runtime().findActiveWithTag(target.text)
+                                        : world.runtime().findPath(target.text);
+    if (!object)
+        return failure(target.kind == Target::Kind::Tag
+                           ? "an active object tagged " + inQuotes(target.text)
+                           : "an object " + inQuotes(target.text),
+                       "none");
+    const bool wanted = *parseBoolean(args[1]);
+    const std::string expected = inQuotes(args[0]) + " playing " + (wanted ? "true" : "false");
+    const auto* source = object->getComponent<platform::AudioSource>();
+    if (!source) return failure(expected, "no audio source");
+    const bool playing = source->isPlaying();
+    if (playing == wanted) return std::nullopt;
+    std::string got = playing ? "true" : "false";
+    if (!playing && source->isPaused()) got += " (paused)";
+    return failure(expected, got);
+}
+
+}  // namespace app
