@@ -5,6 +5,7 @@
 #include "ads/more_game.hpp"
 #include "game/menu_manager.hpp"
 #include "platform/audio.hpp"
+#include "platform/follow_camera.hpp"
 #include "platform/physics_collider.hpp"
 #include "platform/physics_rigid_body.hpp"
 #include "platform/preference_store.hpp"
@@ -79,8 +80,7 @@ void CarCollision::frameStep() {
     platform::SceneObject* camera = mainCamera.get();
     if (!camera) return;
     // The follow camera would pull the camera back behind the vehicle; it stays off for good.
-    for (const auto& c : camera->components())
-        if (c->classInfo().name == "FollowCamera") c->setEnabled(false);
+    if (auto* follow = camera->getComponent<platform::FollowCamera>()) follow->setEnabled(false);
     const float degrees = kOrbitDegreesPerSecond * static_cast<float>(runtime().time().deltaTime);
     camera->transform().rotateAround(transform().position(), glm::vec3(0.0f, 1.0f, 0.0f), degrees);
 }
