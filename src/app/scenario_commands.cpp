@@ -9,6 +9,7 @@
 #include "app/game_runtime.hpp"
 #include "app/scenario_commands_input_audio.hpp"
 #include "app/scenario_commands_interface.hpp"
+#include "app/scenario_commands_physics.hpp"
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
 #include "platform/class_registry.hpp"
@@ -602,12 +603,12 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"pref-set", {{K::Name, "KEY"}, {K::Integer, "VALUE"}}, &runPrefSet, {}},
         {"place",
          {{K::Target, "TARGET"}, {K::Literal, "AT"}, {K::Target, "OTHER"}},
-         nullptr,
-         kNeedsPhysics},
+         &runPlace,
+         {}},
         {"move",
          {{K::Target, "TARGET"}, {K::Number, "X"}, {K::Number, "Y"}, {K::Number, "Z"}},
-         nullptr,
-         kNeedsPhysics},
+         &runMove,
+         {}},
         {"activate", {{K::Target, "TARGET"}}, &runActivate, {}},
         {"deactivate", {{K::Target, "TARGET"}}, &runDeactivate, {}},
         {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, &runSlide, {}},
@@ -653,12 +654,12 @@ const std::vector<CommandSpec>& scenarioCommands() {
           {K::Number, "Y"},
           {K::Number, "Z"},
           {K::Seconds, "TOL", A::Optional}},
-         nullptr,
-         kNeedsPhysics},
+         &runExpectPosition,
+         {}},
         {"expect-kinematic",
          {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         nullptr,
-         kNeedsPhysics},
+         &runExpectKinematic,
+         {}},
         {"expect-playing",
          {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
          &runExpectPlaying,

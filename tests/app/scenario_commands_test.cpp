@@ -59,9 +59,12 @@ const char* const kFormatCommands[] = {
     "expect-playing",
 };
 
-TEST(ScenarioCommands, EveryCommandOfTheFormatIsKnown) {
-    for (const char* name : kFormatCommands)
-        EXPECT_NE(app::findScenarioCommand(name), nullptr) << name;
+TEST(ScenarioCommands, EveryCommandOfTheFormatIsKnownAndRuns) {
+    for (const char* name : kFormatCommands) {
+        const app::CommandSpec* spec = app::findScenarioCommand(name);
+        ASSERT_NE(spec, nullptr) << name;
+        EXPECT_NE(spec->run, nullptr) << name << " has no handler in this build";
+    }
     EXPECT_EQ(app::findScenarioCommand("expect-scen"), nullptr);
 }
 
@@ -130,15 +133,7 @@ TEST(ScenarioCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
     }
 }
 
-TEST(ScenarioPlan, RefusesUnknownAndUnavailableCommandsWithTheirLine) {
-    const auto lines = app::parseScenarioText("start\n\nexpect-scene 0\nexpect-kinematic Menu/Car true\n");
-    try {
-        (void)app::planScenario(lines);
-        ADD_FAILURE() << "a scenario with expect-kinematic was planned";
-    } catch (const app::ScenarioSyntaxError& e) {
-        EXPECT_EQ(e.line(), 4);
-        EXPECT_STREQ(e.what(), "\"expect-kinematic\" is not available yet: this build has no physics");
-    }
+TEST(ScenarioPlan, RefusesUnknownCommandsWithTheirLine) {
     try {
         (void)app::planScenario(app::parseScenarioText("start\nwiat 3\n"));
         ADD_FAILURE() << "an unknown command was planned";

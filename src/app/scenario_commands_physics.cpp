@@ -1,0 +1,108 @@
+#include "app/scenario_commands_physics.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include <glm/glm.hpp>
+
+#include "app/scenario_parser.hpp"
+#include "app/scenario_world.hpp"
+#include "platform/physics_rigid_body.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/transform.hpp"
+
+namespace app {
+
+using platform::SceneObject;
+
+namespace {
+
+constexpr double kDefaultTolerance = 0.01;  ///< metres
+
+CommandFailure failure(std::string expected, std::string got) {
+    return CommandFailure{std::move(expected), std::move(got), {}};
+}
+
+/// The object TARGET names, or the failure naming the target.
+CommandResult need(ScenarioWorld& world, const std::string& word, SceneObject*& out) {
+    const Target t = *parseTarget(word);  // checked before the scenario ran
+    out = t.kind == Target::Kind::Tag ? world.runtime().findActiveWithTag(t.text)
+                                      : world.runtime().findPath(t.text);
+    if (out) return std::nullopt;
+    return failure(t.kind == Target::Kind::Tag ? "an active object tagged " + inQuotes(t.text)
+                                               : "an object " + inQuotes(t.text),
+                   "none");
+}
+
+/// Metres as a scenario would write them: up to four decimals, no trailing zeros.
+std::string metres(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string point(glm::dvec3 p) {
+    std::string out = "(";
+    out.append(metres(p.x)).append(", ").append(metres(p.y)).append(", ").append(metres(p.z));
+    out.push_back(')');
+    return out;
+}
+
+/// X Y Z from three checked words.
+glm::dvec3 readPoint(std::span<const std::string> words) {
+    return {*parseNumber(words[0]), *parseNumber(words[1]), *parseNumber(words[2])};
+}
+
+}  // namespace
+
+CommandResult runPlace(ScenarioWorld& world, std::span<const std::string> args) {
+    SceneObject* target = nullptr;
+    SceneObject* marker = nullptr;
+    if (auto missing = need(world, args[0], target)) return missing;
+    if (auto missing = need(world, args[2], marker)) return missing;
+    // Read both before writing: OTHER may be a child of TARGET.
+    const glm::vec3 p = marker->transform().position();
+    const glm::quat r = marker->transform().rotation();
+    target->transform().setPosition(p);
+    target->transform().setRotation(r);
+    return std::nullopt;
+}
+
+CommandResult runMove(ScenarioWorld& world, std::span<const std::string> args) {
+    SceneObject* target = nullptr;
+    if (auto missing = need(world, args[0], target)) return missing;
+    const glm::dvec3 p = readPoint(args.subspan(1, 3));
+    if (!std::isfinite(static_cast<float>(p.x)) || !std::isfinite(static_cast<float>(p.y)) ||
+        !std::isfinite(static_cast<float>(p.z)))
+        return failure("a position within the range of the world", point(p));
+    target->transform().setPosition(glm::vec3(p));
+    return std::nullopt;
+}
+
+CommandResult runExpectPosition(ScenarioWorld& world, std::span<const std::string> args) {
+    SceneObject* target = nullptr;
+    if (auto missing = need(world, args[0], target)) return missing;
+    const glm::dvec3 wanted = readPoint(args.subspan(1, 3));
+    const double tolerance = args.size() > 4 ? *parseNumber(args[4]) : kDefaultTolerance;
+    const glm::dvec3 got(target->transform().position());
+    const double off = glm::length(got - wanted);
+    if (off <= tolerance) return std::nullopt;
+    return failure(inQuotes(args[0]) + " at " + point(wanted) + " within " + metres(tolerance),
+                   point(got) + ", " + metres(off) + " away");
+}
+
+CommandResult runExpectKinematic(ScenarioWorld& world, std::span<const std::string> args) {
+    SceneObject* target = nullptr;
+    if (auto missing = need(world, args[0], target)) return missing;
+    const auto* body = target->getComponent<platform::RigidBody>();
+    if (!body) return failure("a rigid body on " + inQuotes(args[0]), "no rigid body");
+    const bool wanted = *parseBoolean(args[1]);
+    if (body->isKinematic() == wanted) return std::nullopt;
+    return failure(inQuotes(args[0]) + " kinematic " + (wanted ? "true" : "false"),
+                   body->isKinematic() ? "true" : "false");
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// Scenario commands that place objects and check where physics has them:
+//   place TARGET AT OTHER            TARGET's world position and rotation set to OTHER's; a rigid
+//                                    body on TARGET is placed there at the next physics step, and
+//                                    what it then touches is reported by that step
+//   move TARGET X Y Z                TARGET's world position set (rotation kept)
+//   expect-position TARGET X Y Z [TOL]  TARGET's world position within TOL metres (default 0.01)
+//                                    of (X, Y, Z), by straight-line distance
+//   expect-kinematic TARGET B        the rigid body on TARGET is (or is not) kinematic
+
+#include <span>
+#include <string>
+
+#include "app/scenario_commands.hpp"
+
+namespace app {
+
+CommandResult runPlace(ScenarioWorld& world, std::span<const std::string> args);
+CommandResult runMove(ScenarioWorld& world, std::span<const std::string> args);
+CommandResult runExpectPosition(ScenarioWorld& world, std::span<const std::string> args);
+CommandResult runExpectKinematic(ScenarioWorld& world, std::span<const std::string> args);
+
+}  // namespace app
