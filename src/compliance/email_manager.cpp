@@ -50,7 +50,9 @@ void EmailManager::describe(platform::ClassBuilder<EmailManager>& c) {
         .resetStatics([] { currentMailSuffix() = std::string(kDefaultMailSuffix); });
 }
 
-const std::string& EmailManager::mailSuffix() { return currentMailSuffix(); }
+const std::string& EmailManager::mailSuffix() {
+    return currentMailSuffix();
+}
 
 bool EmailManager::setMailSuffix(std::string_view suffix) {
     if (isMailSuffix(suffix)) {
@@ -60,7 +62,8 @@ bool EmailManager::setMailSuffix(std::string_view suffix) {
     if (platform::Runtime* rt = platform::Runtime::currentOrNull())
         rt->log().error("EmailManager: mail suffix \"" + std::string(suffix) +
                         "\" refused: it must be \"@\" followed by a mail domain such as \"" +
-                        std::string(kDefaultMailSuffix) + "\"; keeping \"" + currentMailSuffix() + "\"");
+                        std::string(kDefaultMailSuffix) + "\"; keeping \"" + currentMailSuffix() +
+                        "\"");
     return false;
 }
 
@@ -92,12 +95,12 @@ void EmailManager::setEmail(std::string value) {
         return;
     }
     runtime().log().error("EmailManager on \"" + object().name() +
-                          "\": EmailNum is not assigned (or its label is gone); the mailbox \"" + value +
-                          "\" is not shown");
+                          "\": EmailNum is not assigned (or its label is gone); the mailbox \"" +
+                          value + "\" is not shown");
 }
 
-void EmailManager::ShowAD(std::string_view method, std::string_view objectName, std::string_view callback,
-                          std::string_view value) {
+void EmailManager::ShowAD(std::string_view method, std::string_view objectName,
+                          std::string_view callback, std::string_view value) {
     platform::callHost(platform::HostPolicy::Logged, method, {objectName, callback, value},
                        platform::defaultHostLogSuffix(0));
 }
@@ -119,8 +122,9 @@ void EmailManager::editorReset() {
 void EmailManager::setUpLabel() {
     platform::TextLabel* label = firstTextOnObjectOrActiveChildren(object());
     if (!label) {
-        runtime().log().error("EmailManager on \"" + object().name() +
-                              "\": no text label on the object or its active children; EmailNum stays empty");
+        runtime().log().error(
+            "EmailManager on \"" + object().name() +
+            "\": no text label on the object or its active children; EmailNum stays empty");
         return;
     }
     EmailNum = label;

@@ -45,7 +45,8 @@ public:
     void editorReset() override;
 
     /// Registration: host method "SetEmail" with the three strings in this order.
-    void SetEmail(std::string_view EmailManagerName, std::string_view SetMethod, std::string_view testValue);
+    void SetEmail(std::string_view EmailManagerName, std::string_view SetMethod,
+                  std::string_view testValue);
     /// The host's answer to the registration.
     void setEmail(std::string value);
 

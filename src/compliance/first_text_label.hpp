@@ -10,6 +10,7 @@ namespace compliance {
 /// (depth first, in sibling order; an inactive child hides its whole subtree). The object's own
 /// flags play no part, so this also works on an object the editor holds inactive. nullptr when
 /// there is none.
-[[nodiscard]] platform::TextLabel* firstTextOnObjectOrActiveChildren(const platform::SceneObject& object);
+[[nodiscard]] platform::TextLabel* firstTextOnObjectOrActiveChildren(
+    const platform::SceneObject& object);
 
 }  // namespace compliance

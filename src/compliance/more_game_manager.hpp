@@ -16,7 +16,8 @@ public:
     MoreGameManager() : ServiceButtonEntry(kTexts) {}
     static void describe(platform::ClassBuilder<MoreGameManager>& c);
 
-    void SetMoreGame(std::string_view MoreGameManagerName, std::string_view SetMethod, std::string_view testValue) {
+    void SetMoreGame(std::string_view MoreGameManagerName, std::string_view SetMethod,
+                     std::string_view testValue) {
         registerWith(MoreGameManagerName, SetMethod, testValue);
     }
     void setMoreGame(std::string value) { answer(value); }

@@ -19,11 +19,17 @@ void PlayVideoIcon::ShowVideoIcon(bool type) {
     if (!ShowPlayerVideoIcon.empty()) ShowPlayerVideoIcon.raise(type);
 }
 
-void PlayVideoIcon::onEnabled() { ShowPlayerVideoIcon.subscribe<&PlayVideoIcon::setIconShown>(*this); }
+void PlayVideoIcon::onEnabled() {
+    ShowPlayerVideoIcon.subscribe<&PlayVideoIcon::setIconShown>(*this);
+}
 
-void PlayVideoIcon::onDisabled() { ShowPlayerVideoIcon.unsubscribe<&PlayVideoIcon::setIconShown>(*this); }
+void PlayVideoIcon::onDisabled() {
+    ShowPlayerVideoIcon.unsubscribe<&PlayVideoIcon::setIconShown>(*this);
+}
 
-void PlayVideoIcon::onStarted() { setIconShown(false); }
+void PlayVideoIcon::onStarted() {
+    setIconShown(false);
+}
 
 void PlayVideoIcon::editorReset() {
     if (object().name() != kObjectName) object().setName(std::string(kObjectName));

@@ -16,7 +16,8 @@ public:
     PolicyManager() : ServiceButtonEntry(kTexts) {}
     static void describe(platform::ClassBuilder<PolicyManager>& c);
 
-    void SetPolicy(std::string_view PolicyManagerName, std::string_view SetMethod, std::string_view testValue) {
+    void SetPolicy(std::string_view PolicyManagerName, std::string_view SetMethod,
+                   std::string_view testValue) {
         registerWith(PolicyManagerName, SetMethod, testValue);
     }
     void setPolicy(std::string value) { answer(value); }

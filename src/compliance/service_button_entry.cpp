@@ -6,9 +6,13 @@
 
 namespace compliance {
 
-void ServiceButtonEntry::onEnabled() { registerWith(object().name(), texts_.callbackName, TestValue); }
+void ServiceButtonEntry::onEnabled() {
+    registerWith(object().name(), texts_.callbackName, TestValue);
+}
 
-void ServiceButtonEntry::onPointerPressed(const platform::PointerEvent&) { openPage(); }
+void ServiceButtonEntry::onPointerPressed(const platform::PointerEvent&) {
+    openPage();
+}
 
 void ServiceButtonEntry::registerWith(std::string_view objectName, std::string_view method,
                                       std::string_view value) {
@@ -22,14 +26,16 @@ void ServiceButtonEntry::answer(std::string_view value) {
     object().setActive(false);
 }
 
-void ServiceButtonEntry::openPage() { ShowAD(texts_.pressMethod); }
+void ServiceButtonEntry::openPage() {
+    ShowAD(texts_.pressMethod);
+}
 
 void ServiceButtonEntry::ShowAD(std::string_view method) {
     platform::callHost(platform::HostPolicy::Logged, method, {}, platform::defaultHostLogSuffix(0));
 }
 
-void ServiceButtonEntry::ShowAD(std::string_view method, std::string_view objectName, std::string_view callback,
-                                std::string_view value) {
+void ServiceButtonEntry::ShowAD(std::string_view method, std::string_view objectName,
+                                std::string_view callback, std::string_view value) {
     platform::callHost(platform::HostPolicy::Logged, method, {objectName, callback, value},
                        platform::defaultHostLogSuffix(3));
 }

@@ -41,17 +41,20 @@ struct EntryKind {
     std::function<Component&(SceneObject&)> add;
 };
 
-const EntryKind kEmail{"QK_EmailManager", "SetEmail", "setEmail", "1234567890", [](SceneObject& o) -> Component& {
-                           auto& label = o.runtime().createObject("Text", &o).addComponent<TextLabel>();
-                           label.text = "as placed";
-                           auto& e = o.addComponent<EmailManager>();
-                           e.EmailNum = &label;
-                           return e;
-                       }};
-const EntryKind kMoreGame{"QK_MoreGameManager", "SetMoreGame", "setMoreGame", "1",
-                          [](SceneObject& o) -> Component& { return o.addComponent<MoreGameManager>(); }};
-const EntryKind kPolicy{"QK_PolicyManager", "SetPolicy", "setPolicy", "1",
-                        [](SceneObject& o) -> Component& { return o.addComponent<PolicyManager>(); }};
+const EntryKind kEmail{
+    "QK_EmailManager", "SetEmail", "setEmail", "1234567890", [](SceneObject& o) -> Component& {
+        auto& label = o.runtime().createObject("Text", &o).addComponent<TextLabel>();
+        label.text = "as placed";
+        auto& e = o.addComponent<EmailManager>();
+        e.EmailNum = &label;
+        return e;
+    }};
+const EntryKind kMoreGame{
+    "QK_MoreGameManager", "SetMoreGame", "setMoreGame", "1",
+    [](SceneObject& o) -> Component& { return o.addComponent<MoreGameManager>(); }};
+const EntryKind kPolicy{
+    "QK_PolicyManager", "SetPolicy", "setPolicy", "1",
+    [](SceneObject& o) -> Component& { return o.addComponent<PolicyManager>(); }};
 
 class ServiceEntries : public ::testing::Test {
 protected:
@@ -77,7 +80,9 @@ protected:
     std::shared_ptr<ScriptedNativeHost> host = std::make_shared<ScriptedNativeHost>();
 };
 
-std::string labelOf(const SceneObject& o) { return o.getComponent<EmailManager>()->EmailNum->text; }
+std::string labelOf(const SceneObject& o) {
+    return o.getComponent<EmailManager>()->EmailNum->text;
+}
 
 }  // namespace
 
@@ -91,7 +96,8 @@ TEST_F(ServiceEntries, EveryEnableRegistersWithTheObjectsNameCallbackAndTestValu
         w.frames(1);
         ASSERT_EQ(host->calls().size(), 1u);
         EXPECT_EQ(host->calls()[0].method, kind->registerMethod);
-        EXPECT_EQ(host->calls()[0].args, (Lines{kind->objectName, kind->callback, kind->testValue}));
+        EXPECT_EQ(host->calls()[0].args,
+                  (Lines{kind->objectName, kind->callback, kind->testValue}));
 
         // Hidden by the host and shown again by the game: a new registration, under the name the
         // object has now.
@@ -133,7 +139,8 @@ TEST_F(ServiceEntries, TheEmailLabelDisablesAButtonOnItsObjectEachTimeItRegister
     EXPECT_EQ(host->countOf("SetEmail"), 2u);
 }
 
-// The host's answers --------------------------------------------------------------------------------
+// The host's answers
+// --------------------------------------------------------------------------------
 
 TEST_F(ServiceEntries, OnlyTheWholeTextMinusOneHidesAnEntry) {
     struct Case {
@@ -168,7 +175,8 @@ TEST_F(ServiceEntries, OnlyTheWholeTextMinusOneHidesAnEntry) {
 
         hostAnswers(*c.kind, c.answer);
         EXPECT_EQ(o.activeSelf(), !c.hidden);
-        EXPECT_EQ(w.logLines(), c.hidden ? Lines{std::string("隐藏") + c.kind->objectName} : Lines{});
+        EXPECT_EQ(w.logLines(),
+                  c.hidden ? Lines{std::string("隐藏") + c.kind->objectName} : Lines{});
         if (c.kind == &kEmail) {
             EXPECT_EQ(labelOf(o), c.label);
         }
@@ -191,17 +199,21 @@ TEST_F(ServiceEntries, AnAnswerToALabelWithoutItsTextIsReportedAndChangesNothing
     hostAnswers(kEmail, "5566");
     EXPECT_TRUE(o.activeSelf());
     ASSERT_EQ(w.log->lines().size(), 1u);
-    EXPECT_NE(w.logLines()[0].find("EmailNum is not assigned"), std::string::npos) << w.logLines()[0];
+    EXPECT_NE(w.logLines()[0].find("EmailNum is not assigned"), std::string::npos)
+        << w.logLines()[0];
 }
 
-// Pages and a failing host ----------------------------------------------------------------------------
+// Pages and a failing host
+// ----------------------------------------------------------------------------
 
 TEST_F(ServiceEntries, APressOpensThePageAtOnceAndTheReleaseAddsNothing) {
     ASSERT_TRUE(Camera::setScreenSize(1280, 720));
     InterfaceLayer& layer = cargo_test::makeLayer(w.rt(), "Canvas", 0);
-    SceneObject& more = cargo_test::makeElement(w.rt(), layer.object(), "QK_MoreGameManager", {100, 100}, {200, 80});
+    SceneObject& more = cargo_test::makeElement(w.rt(), layer.object(), "QK_MoreGameManager",
+                                                {100, 100}, {200, 80});
     more.addComponent<MoreGameManager>();
-    SceneObject& policy = cargo_test::makeElement(w.rt(), layer.object(), "QK_PolicyManager", {400, 100}, {200, 80});
+    SceneObject& policy =
+        cargo_test::makeElement(w.rt(), layer.object(), "QK_PolicyManager", {400, 100}, {200, 80});
     policy.addComponent<PolicyManager>();
     w.frames(1);
     host->clearCalls();
@@ -242,9 +254,13 @@ TEST_F(ServiceEntries, AFailingHostIsLoggedWithEachEntrysSuffixAndPlayGoesOn) {
          "接口：SetMoreGame(String GameObjectName,String Method,String CallbackValue)没有实现"},
         {"privacy-policy registration", [&] { place(kPolicy); },
          "接口：SetPolicy(String GameObjectName,String Method,String CallbackValue)没有实现"},
-        {"more-games page", [&] { w.rt().findActive("QK_MoreGameManager")->getComponent<MoreGameManager>()->MoreGame(); },
+        {"more-games page",
+         [&] {
+             w.rt().findActive("QK_MoreGameManager")->getComponent<MoreGameManager>()->MoreGame();
+         },
          "接口：MoreGame()没有实现"},
-        {"privacy-policy page", [&] { w.rt().findActive("QK_PolicyManager")->getComponent<PolicyManager>()->Policy(); },
+        {"privacy-policy page",
+         [&] { w.rt().findActive("QK_PolicyManager")->getComponent<PolicyManager>()->Policy(); },
          "接口：Policy()没有实现"},
     };
     for (const Case& c : cases) {
@@ -259,7 +275,8 @@ TEST_F(ServiceEntries, AFailingHostIsLoggedWithEachEntrysSuffixAndPlayGoesOn) {
         EXPECT_NE(w.rt().findActive(name), nullptr) << name;
 }
 
-// Editor resets -------------------------------------------------------------------------------------
+// Editor resets
+// -------------------------------------------------------------------------------------
 
 TEST_F(ServiceEntries, TheButtonResetsNameTheObjectAndWriteTheFirstActiveText) {
     struct Case {
@@ -272,10 +289,12 @@ TEST_F(ServiceEntries, TheButtonResetsNameTheObjectAndWriteTheFirstActiveText) {
         const char* caption;
     };
     const Case kinds[] = {
-        {"more games", [](SceneObject& o) { o.addComponentAsInEditor<MoreGameManager>(); }, "QK_MoreGameManager",
-         "更多精彩检测器已就绪", "更多精彩管理器名字已重置", "更多精彩按钮文案已重置为“更多精彩”", "更多精彩"},
-        {"privacy policy", [](SceneObject& o) { o.addComponentAsInEditor<PolicyManager>(); }, "QK_PolicyManager",
-         "隐私政策检测器已就绪", "隐私政策管理器名字已重置", "隐私政策按钮文案已重置为“隐私政策”", "隐私政策"},
+        {"more games", [](SceneObject& o) { o.addComponentAsInEditor<MoreGameManager>(); },
+         "QK_MoreGameManager", "更多精彩检测器已就绪", "更多精彩管理器名字已重置",
+         "更多精彩按钮文案已重置为“更多精彩”", "更多精彩"},
+        {"privacy policy", [](SceneObject& o) { o.addComponentAsInEditor<PolicyManager>(); },
+         "QK_PolicyManager", "隐私政策检测器已就绪", "隐私政策管理器名字已重置",
+         "隐私政策按钮文案已重置为“隐私政策”", "隐私政策"},
     };
     for (const Case& k : kinds) {
         SCOPED_TRACE(k.what);
@@ -384,7 +403,8 @@ TEST_F(ServiceEntries, TheEmailResetWithoutAnyTextSaysSo) {
     EXPECT_NE(w.logLines()[1].find("no text label"), std::string::npos) << w.logLines()[1];
 }
 
-// The mail suffix ------------------------------------------------------------------------------------
+// The mail suffix
+// ------------------------------------------------------------------------------------
 
 TEST(MailSuffix, TakesAnAtSignAndADomainAndRefusesAnythingElse) {
     TestWorld w;
@@ -393,7 +413,8 @@ TEST(MailSuffix, TakesAnAtSignAndADomainAndRefusesAnythingElse) {
     ASSERT_TRUE(EmailManager::setMailSuffix("@help.example-games.org"));
     EXPECT_EQ(EmailManager::labelText("5566"), "客服邮箱：5566@help.example-games.org");
 
-    for (const char* bad : {"", "@", "help.example.org", "@a..b", "@.a", "@a.", "@a b", "@x@y", " @x", "@x\n"}) {
+    for (const char* bad :
+         {"", "@", "help.example.org", "@a..b", "@.a", "@a.", "@a b", "@x@y", " @x", "@x\n"}) {
         SCOPED_TRACE(std::string("\"") + bad + "\"");
         w.log->clear();
         EXPECT_FALSE(EmailManager::setMailSuffix(bad));
@@ -413,7 +434,8 @@ TEST(MailSuffix, EachRuntimeStartsFromTheDefault) {
     EXPECT_EQ(EmailManager::mailSuffix(), EmailManager::kDefaultMailSuffix);
 }
 
-// The video icon hook --------------------------------------------------------------------------------
+// The video icon hook
+// --------------------------------------------------------------------------------
 
 namespace {
 
