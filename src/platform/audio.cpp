@@ -19,7 +19,10 @@ namespace platform {
 // ---------------------------------------------------------------------------------------------
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
+    : name_(std::move(name)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      samples_(std::move(samples)) {
     if (channels_ <= 0) throw std::invalid_argument("an audio clip needs at least one channel");
     if (sampleRate_ <= 0) throw std::invalid_argument("an audio clip needs a sample rate above 0");
     if (samples_.size() % static_cast<std::size_t>(channels_) != 0)
@@ -28,7 +31,8 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
 }
 
 AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw std::runtime_error("file too large");
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        throw std::runtime_error("file too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw std::runtime_error(SDL_GetError());
     SDL_AudioSpec spec{};
@@ -37,7 +41,8 @@ AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& 
     // freesrc = 1: the reader is closed whatever the outcome.
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) throw std::runtime_error(SDL_GetError());
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
-    if (spec.channels == 0 || spec.freq <= 0) throw std::runtime_error("no channels or no sample rate");
+    if (spec.channels == 0 || spec.freq <= 0)
+        throw std::runtime_error("no channels or no sample rate");
 
     SDL_AudioCVT cvt;
     const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
@@ -55,7 +60,8 @@ AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& 
     }
     const std::size_t frameBytes = sizeof(float) * spec.channels;
     std::vector<float> samples((converted / frameBytes) * spec.channels);
-    if (!samples.empty()) std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+    if (!samples.empty())
+        std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
     return AudioClip(std::move(name), spec.channels, spec.freq, std::move(samples));
 }
 
@@ -71,7 +77,8 @@ const HeadlessAudioOutput::Voice* HeadlessAudioOutput::find(VoiceId id) const {
 
 AudioOutput::VoiceId HeadlessAudioOutput::start(std::shared_ptr<const AudioClip> clip,
                                                 double fromSeconds, const VoiceSettings& settings) {
-    auto slot = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id == 0; });
+    auto slot =
+        std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id == 0; });
     if (slot == voices_.end()) slot = voices_.insert(voices_.end(), Voice{});
     slot->id = nextId_++;
     slot->clip = std::move(clip);
@@ -127,22 +134,36 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .method<&AudioSource::stop>("Stop");
 }
 
-void AudioSource::play() { AudioMixer::of(runtime()).play(*this); }
-void AudioSource::pause() { AudioMixer::of(runtime()).pause(*this); }
+void AudioSource::play() {
+    AudioMixer::of(runtime()).play(*this);
+}
+void AudioSource::pause() {
+    AudioMixer::of(runtime()).pause(*this);
+}
 void AudioSource::stop() {
     // While the runtime ends, its mixer (and every voice) is already gone.
     if (AudioMixer* m = runtime().findModule<AudioMixer>()) m->stop(*this);
 }
-bool AudioSource::isPlaying() const { return AudioMixer::of(runtime()).isPlaying(*this); }
-bool AudioSource::isPaused() const { return AudioMixer::of(runtime()).isPaused(*this); }
-double AudioSource::time() const { return AudioMixer::of(runtime()).time(*this); }
-float AudioSource::effectiveVolume() const { return AudioMixer::of(runtime()).effectiveVolume(*this); }
+bool AudioSource::isPlaying() const {
+    return AudioMixer::of(runtime()).isPlaying(*this);
+}
+bool AudioSource::isPaused() const {
+    return AudioMixer::of(runtime()).isPaused(*this);
+}
+double AudioSource::time() const {
+    return AudioMixer::of(runtime()).time(*this);
+}
+float AudioSource::effectiveVolume() const {
+    return AudioMixer::of(runtime()).effectiveVolume(*this);
+}
 
 void AudioSource::onEnabled() {
     if (playOnEnable) play();
 }
 
-void AudioSource::onDisabled() { stop(); }
+void AudioSource::onDisabled() {
+    stop();
+}
 
 // Mixer
 // ---------------------------------------------------------------------------------------------
@@ -163,7 +184,8 @@ std::shared_ptr<const AudioClip> AudioMixer::clip(std::string_view name) {
     const std::string shown(name);
     if (auto file = runtime_.resources().locate(name, ".wav")) {
         std::ifstream in(*file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         try {
             if (!in.good() && !in.eof()) throw std::runtime_error("the file cannot be read");
             made = std::make_shared<const AudioClip>(AudioClip::fromWav(shown, bytes));

@@ -39,13 +39,16 @@ public:
 
     /// Decodes a WAV file held in memory (any format the decoder knows: PCM 8/16/32 bit, float,
     /// ADPCM...). Throws std::runtime_error saying why it cannot.
-    [[nodiscard]] static AudioClip fromWav(std::string name, const std::vector<std::uint8_t>& bytes);
+    [[nodiscard]] static AudioClip fromWav(std::string name,
+                                           const std::vector<std::uint8_t>& bytes);
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] int channels() const { return channels_; }
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
     /// Sample frames (one sample per channel each).
-    [[nodiscard]] std::size_t frameCount() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    [[nodiscard]] std::size_t frameCount() const {
+        return samples_.size() / static_cast<std::size_t>(channels_);
+    }
     /// Seconds.
     [[nodiscard]] double duration() const {
         return static_cast<double>(frameCount()) / static_cast<double>(sampleRate_);

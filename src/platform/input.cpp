@@ -8,9 +8,10 @@ namespace {
 
 /// Names in the order of the enumeration.
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-    "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Escape", "Space", "Return", "Up", "Down", "Left", "Right",
+    "A", "B", "C", "D",      "E",     "F",      "G",  "H",    "I",    "J",     "K",
+    "L", "M", "N", "O",      "P",     "Q",      "R",  "S",    "T",    "U",     "V",
+    "W", "X", "Y", "Z",      "0",     "1",      "2",  "3",    "4",    "5",     "6",
+    "7", "8", "9", "Escape", "Space", "Return", "Up", "Down", "Left", "Right",
 };
 
 }  // namespace
@@ -30,7 +31,9 @@ Input::Input(Runtime& runtime) : runtime_(runtime) {
     runtime_.setStage(Runtime::Stage::Input, this);
 }
 
-Input::~Input() { runtime_.setStage(Runtime::Stage::Input, nullptr); }
+Input::~Input() {
+    runtime_.setStage(Runtime::Stage::Input, nullptr);
+}
 
 const Touch* Input::findTouch(int id) const {
     for (const Touch& t : touches_)

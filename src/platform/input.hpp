@@ -29,9 +29,49 @@
 namespace platform {
 
 enum class Key : std::uint8_t {
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Escape, Space, Return, Up, Down, Left, Right,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Escape,
+    Space,
+    Return,
+    Up,
+    Down,
+    Left,
+    Right,
 };
 inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Right) + 1;
 
@@ -80,16 +120,29 @@ public:
     void queueKeyUp(Key key) { queue({EventKind::KeyUp, key, 0, {}}); }
     /// A touch id that no current or queued touch uses (the smallest such id >= 0).
     [[nodiscard]] int unusedTouchId() const;
-    void queueTouchBegin(int id, glm::vec2 position) { queue({EventKind::TouchBegin, {}, id, position}); }
-    void queueTouchMove(int id, glm::vec2 position) { queue({EventKind::TouchMove, {}, id, position}); }
-    void queueTouchEnd(int id, glm::vec2 position) { queue({EventKind::TouchEnd, {}, id, position}); }
+    void queueTouchBegin(int id, glm::vec2 position) {
+        queue({EventKind::TouchBegin, {}, id, position});
+    }
+    void queueTouchMove(int id, glm::vec2 position) {
+        queue({EventKind::TouchMove, {}, id, position});
+    }
+    void queueTouchEnd(int id, glm::vec2 position) {
+        queue({EventKind::TouchEnd, {}, id, position});
+    }
     void queuePointerDown(glm::vec2 position) { queue({EventKind::PointerDown, {}, 0, position}); }
     void queuePointerMove(glm::vec2 position) { queue({EventKind::PointerMove, {}, 0, position}); }
     void queuePointerUp(glm::vec2 position) { queue({EventKind::PointerUp, {}, 0, position}); }
 
 private:
     enum class EventKind : std::uint8_t {
-        KeyDown, KeyUp, TouchBegin, TouchMove, TouchEnd, PointerDown, PointerMove, PointerUp,
+        KeyDown,
+        KeyUp,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        PointerDown,
+        PointerMove,
+        PointerUp,
     };
     struct Event {
         EventKind kind;

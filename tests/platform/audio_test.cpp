@@ -28,7 +28,9 @@ void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
 void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xff));
 }
-void putTag(std::vector<std::uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void putTag(std::vector<std::uint8_t>& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 /// A PCM WAV file: `frames` sample frames of `channels` channels, each sample `value`.
 std::vector<std::uint8_t> wav(int channels, int rate, int bits, std::uint32_t frames, int value) {
@@ -43,7 +45,8 @@ std::vector<std::uint8_t> wav(int channels, int rate, int bits, std::uint32_t fr
     put16(b, 1);  // PCM
     put16(b, static_cast<std::uint16_t>(channels));
     put32(b, static_cast<std::uint32_t>(rate));
-    put32(b, static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(channels) * bytesPerSample);
+    put32(b,
+          static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(channels) * bytesPerSample);
     put16(b, static_cast<std::uint16_t>(static_cast<std::uint32_t>(channels) * bytesPerSample));
     put16(b, static_cast<std::uint16_t>(bits));
     putTag(b, "data");
@@ -61,8 +64,9 @@ class AudioTest : public ::testing::Test {
 protected:
     AudioTest() {
         root_ = fs::temp_directory_path() /
-                ("cargo-audio-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("cargo-audio-test-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "sounds");
         write("sounds/half.wav", wav(1, 8000, 16, 4000, 16384));  // 0.5 s
@@ -76,7 +80,8 @@ protected:
 
     void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream out(root_ / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
 
     AudioSource& source(const std::string& clip, bool loop = false) {
@@ -117,7 +122,8 @@ TEST_F(AudioTest, ClipsKeepDurationChannelsAndRate) {
         EXPECT_EQ(clip->frameCount(), c.frames) << c.name;
         EXPECT_NEAR(clip->duration(), double(c.frames) / c.rate, 1e-9) << c.name;
         EXPECT_NEAR(clip->samples().at(0), c.firstSample, 0.01f) << c.name;
-        EXPECT_EQ(mixer.clip(std::string(c.name) + ".wav"), mixer.clip(std::string(c.name) + ".wav"))
+        EXPECT_EQ(mixer.clip(std::string(c.name) + ".wav"),
+                  mixer.clip(std::string(c.name) + ".wav"))
             << "decoded once";
     }
     EXPECT_TRUE(w.logLines().empty());
@@ -183,8 +189,8 @@ TEST_F(AudioTest, EffectiveVolumeIsTheSourcesTimesTheMaster) {
         float volume, master, expected;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 1.0f}, {0.5f, 0.4f, 0.2f}, {0.6f, 0.0f, 0.0f},
-        {0.0f, 1.0f, 0.0f}, {1.7f, 0.5f, 0.5f},  // outside 0..1: the nearest bound
+        {1.0f, 1.0f, 1.0f},  {0.5f, 0.4f, 0.2f}, {0.6f, 0.0f, 0.0f},
+        {0.0f, 1.0f, 0.0f},  {1.7f, 0.5f, 0.5f},  // outside 0..1: the nearest bound
         {-0.3f, 1.0f, 0.0f},
     };
     AudioSource& s = source("sounds/half", true);
@@ -251,7 +257,8 @@ TEST_F(AudioTest, MissingOrMalformedClipsPlayNothingAndAreLoggedOnce) {
         ASSERT_EQ(w.logLines().size(), 1u) << c.clip;
         EXPECT_EQ(w.logLines()[0].rfind(c.logStart, 0), 0u) << w.logLines()[0];
         if (std::string(c.clip) != "nowhere") {
-            EXPECT_NE(w.logLines()[0].find("cannot be decoded: "), std::string::npos) << w.logLines()[0];
+            EXPECT_NE(w.logLines()[0].find("cannot be decoded: "), std::string::npos)
+                << w.logLines()[0];
         }
     }
     // No clip at all: silence, and nothing to report.

@@ -23,10 +23,9 @@ struct KeyNameCase {
 
 TEST(InputKeys, NamesMapBothWays) {
     const KeyNameCase cases[] = {
-        {"A", Key::A},         {"Z", Key::Z},           {"P", Key::P},
-        {"0", Key::Digit0},    {"9", Key::Digit9},      {"Escape", Key::Escape},
-        {"Space", Key::Space}, {"Return", Key::Return}, {"Up", Key::Up},
-        {"Down", Key::Down},   {"Left", Key::Left},     {"Right", Key::Right},
+        {"A", Key::A},      {"Z", Key::Z},           {"P", Key::P},         {"0", Key::Digit0},
+        {"9", Key::Digit9}, {"Escape", Key::Escape}, {"Space", Key::Space}, {"Return", Key::Return},
+        {"Up", Key::Up},    {"Down", Key::Down},     {"Left", Key::Left},   {"Right", Key::Right},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::keyFromName(c.name), c.key) << c.name;
