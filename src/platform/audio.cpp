@@ -137,24 +137,30 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
 void AudioSource::play() {
     AudioMixer::of(runtime()).play(*this);
 }
+
+// The rest never make the mixer: without one nothing plays. While the runtime ends, its mixer
+// (and every voice) is already gone.
 void AudioSource::pause() {
-    AudioMixer::of(runtime()).pause(*this);
+    if (AudioMixer* m = runtime().findModule<AudioMixer>()) m->pause(*this);
 }
 void AudioSource::stop() {
-    // While the runtime ends, its mixer (and every voice) is already gone.
     if (AudioMixer* m = runtime().findModule<AudioMixer>()) m->stop(*this);
 }
 bool AudioSource::isPlaying() const {
-    return AudioMixer::of(runtime()).isPlaying(*this);
+    AudioMixer* m = runtime().findModule<AudioMixer>();
+    return m && m->isPlaying(*this);
 }
 bool AudioSource::isPaused() const {
-    return AudioMixer::of(runtime()).isPaused(*this);
+    AudioMixer* m = runtime().findModule<AudioMixer>();
+    return m && m->isPaused(*this);
 }
 double AudioSource::time() const {
-    return AudioMixer::of(runtime()).time(*this);
+    AudioMixer* m = runtime().findModule<AudioMixer>();
+    return m ? m->time(*this) : 0.0;
 }
 float AudioSource::effectiveVolume() const {
-    return AudioMixer::of(runtime()).effectiveVolume(*this);
+    const float own = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;  // NaN counts as 0
+    return own * runtime().masterVolume();
 }
 
 void AudioSource::onEnabled() {
@@ -206,8 +212,7 @@ void AudioMixer::addClip(std::shared_ptr<const AudioClip> clip) {
 }
 
 float AudioMixer::effectiveVolume(const AudioSource& source) const {
-    const float own = source.volume >= 0.0f ? std::min(source.volume, 1.0f) : 0.0f;  // NaN: 0
-    return own * runtime_.masterVolume();
+    return source.effectiveVolume();
 }
 
 VoiceSettings AudioMixer::settingsFor(const AudioSource& source, bool paused) const {
