@@ -46,12 +46,14 @@ CommandResult pointerAt(ScenarioWorld& world, const std::string& word, PointerSt
     glm::vec2 at{};
     if (auto bad = centreOf(world, word, at)) return bad;
     platform::Input& input = platform::Input::of(world.runtime());
+    // Like every command that acts, this only queues: the next frame sees the press, the
+    // release, or both (a click), and the frames are run by the lines that follow.
     input.queuePointerMove(at);
-    if (step != PointerStep::Release) input.queuePointerDown(at);
-    if (step != PointerStep::Press) input.queuePointerUp(at);
-    // The input shows a press and its release in two frames: run each frame a change needs.
-    world.frame();
-    if (step == PointerStep::Both) world.frame();
+    switch (step) {
+        case PointerStep::Press: input.queuePointerDown(at); break;
+        case PointerStep::Release: input.queuePointerUp(at); break;
+        case PointerStep::Both: input.queuePointerClick(at); break;
+    }
     return std::nullopt;
 }
 

@@ -126,6 +126,18 @@ bool Input::apply(const Event& e) {
         case EventKind::PointerMove:
             pointer_.position = e.position;
             return true;
+        case EventKind::PointerClick:
+            // Needs a frame of its own: not after another press or release of this frame.
+            if (pointer_.pressed || pointer_.released) return false;
+            pointer_.position = e.position;
+            if (pointer_.held) {
+                // Held down since an earlier frame: the click is where it is let go.
+                pointer_.held = false;
+                pointer_.released = true;
+                return true;
+            }
+            pointer_.pressed = pointer_.released = true;
+            return true;
         case EventKind::PointerUp:
             if (pointer_.pressed) return false;
             pointer_.position = e.position;

@@ -7,7 +7,8 @@
 // order, at stage 1 of the next frame. A change is seen for at least one frame: a change that
 // would undo one made earlier in the same frame (a key going up that went down, a touch ending
 // that began, the pointer rising that went down) is held back with everything queued after it
-// until the next frame, so a press and its release queued together show as two frames.
+// until the next frame, so a press and its release queued together show as two frames
+// (queuePointerClick asks for both in one frame).
 //
 // Reading, during the frame: keyPressed / keyReleased and pointerPressed / pointerReleased hold
 // for exactly the frame in which the change took effect; keyHeld and pointerHeld from then on
@@ -132,6 +133,10 @@ public:
     void queuePointerDown(glm::vec2 position) { queue({EventKind::PointerDown, {}, 0, position}); }
     void queuePointerMove(glm::vec2 position) { queue({EventKind::PointerMove, {}, 0, position}); }
     void queuePointerUp(glm::vec2 position) { queue({EventKind::PointerUp, {}, 0, position}); }
+    /// A press and its release within one frame (a quick click): that frame sees both
+    /// pointerPressed and pointerReleased, and the pointer is not held after it. While the
+    /// pointer is held down from an earlier frame, the click only lets it go.
+    void queuePointerClick(glm::vec2 position) { queue({EventKind::PointerClick, {}, 0, position}); }
 
 private:
     enum class EventKind : std::uint8_t {
@@ -143,6 +148,7 @@ private:
         PointerDown,
         PointerMove,
         PointerUp,
+        PointerClick,
     };
     struct Event {
         EventKind kind;

@@ -188,6 +188,31 @@ TEST(InputPointer, PressHoldRelease) {
     EXPECT_FALSE(in.pointerReleased());
 }
 
+TEST(InputPointer, ClickShowsPressAndReleaseInOneFrame) {
+    cargo_test::TestWorld w;
+    Input& in = Input::of(w.rt());
+    in.queuePointerClick({10, 20});
+    in.queuePointerClick({30, 40});  // a second click needs a frame of its own
+    w.frames();
+    EXPECT_TRUE(in.pointerPressed());
+    EXPECT_TRUE(in.pointerReleased());
+    EXPECT_FALSE(in.pointerHeld());
+    EXPECT_EQ(in.pointerPosition(), glm::vec2(10, 20));
+    w.frames();
+    EXPECT_TRUE(in.pointerPressed() && in.pointerReleased());
+    EXPECT_EQ(in.pointerPosition(), glm::vec2(30, 40));
+    // A click while the pointer is held down from an earlier frame lets it go there.
+    in.queuePointerDown({1, 1});
+    in.queuePointerClick({2, 2});
+    w.frames();
+    EXPECT_TRUE(in.pointerPressed() && in.pointerHeld());
+    w.frames();
+    EXPECT_FALSE(in.pointerPressed());
+    EXPECT_TRUE(in.pointerReleased());
+    EXPECT_FALSE(in.pointerHeld());
+    EXPECT_EQ(in.pointerPosition(), glm::vec2(2, 2));
+}
+
 TEST(InputModule, PlugsIntoTheFrameAndLeavesWithItsRuntime) {
     cargo_test::TestWorld w;
     Input& in = Input::of(w.rt());
