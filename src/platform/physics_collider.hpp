@@ -6,6 +6,7 @@
 // Property changes (size, centre, trigger flag, the object's scale) take effect at the next
 // physics step or ray cast, whether they come through the setters or from a scene file.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/component_class.hpp"
@@ -20,7 +21,13 @@ public:
     ~Collider() override;
 
     [[nodiscard]] bool isTrigger() const { return isTrigger_; }
-    void setTrigger(bool trigger) { isTrigger_ = trigger; }
+    void setTrigger(bool trigger) {
+        isTrigger_ = trigger;
+        ++settingsChanges_;
+    }
+    /// Counts every change of a collider's settings in the process, so physics can tell that
+    /// none changed without looking at each collider.
+    [[nodiscard]] static std::uint64_t settingsChanges() { return settingsChanges_; }
     /// The rigid body this collider moves with, or nullptr for a static collider.
     [[nodiscard]] RigidBody* attachedRigidBody() const;
 
@@ -34,6 +41,7 @@ public:
 
 protected:
     bool isTrigger_ = false;
+    static inline std::uint64_t settingsChanges_ = 0;
 
 private:
     friend class PhysicsWorld;
@@ -47,9 +55,15 @@ public:
     static void describe(ClassBuilder<BoxCollider>& c);
 
     [[nodiscard]] glm::vec3 size() const { return size_; }
-    void setSize(glm::vec3 size) { size_ = size; }
+    void setSize(glm::vec3 size) {
+        size_ = size;
+        ++settingsChanges_;
+    }
     [[nodiscard]] glm::vec3 center() const { return center_; }
-    void setCenter(glm::vec3 center) { center_ = center; }
+    void setCenter(glm::vec3 center) {
+        center_ = center;
+        ++settingsChanges_;
+    }
 
 private:
     friend class PhysicsWorld;

@@ -99,6 +99,11 @@ struct PhysicsWorld::ColliderEntry {
     bool trigger = false;
     btTransform offset = btTransform::getIdentity();  ///< shape frame in its owner's body frame
     btTransform placed = btTransform::getIdentity();  ///< shape frame in the world (static ones)
+    /// The collider transform's world version when its pose was last compared: an unchanged
+    /// version means it has not moved, and its pose is not computed again.
+    std::uint32_t seenWorldVersion = 0;
+    std::uint32_t ownerWorldVersion = 0;  ///< the same for its body's transform
+    bool poseSeen = false;
 };
 
 struct PhysicsWorld::PairRecord {
@@ -295,6 +300,7 @@ void PhysicsWorld::rebuild() {
 
 void PhysicsWorld::buildCollider(ColliderEntry& e) {
     auto* box = static_cast<BoxCollider*>(e.component);
+    box->transform().setWatched(true);
     const Transform& t = box->transform();
     e.size = box->size_;
     e.center = box->center_;
@@ -328,6 +334,7 @@ void PhysicsWorld::buildCollider(ColliderEntry& e) {
 }
 
 void PhysicsWorld::buildBody(BodyEntry& b) {
+    b.component->transform().setWatched(true);
     const Transform& t = b.component->transform();
     const glm::vec3 p = t.position();
     const glm::quat r = t.rotation();
@@ -404,11 +411,19 @@ void PhysicsWorld::synchronize() {
 
 void PhysicsWorld::syncPoses() {
     btDiscreteDynamicsWorld& w = bullet_->world;
+    // Nothing physics follows was moved by code, and no collider setting changed: the only
+    // work left is what bodies carry along and flags set on them.
+    const bool anyMoved = Transform::watchedChanges() != seenWatchedChanges_;
+    const bool anySettings = Collider::settingsChanges() != seenSettingsChanges_;
     // Collider properties first: a change rebuilds everything, bodies included.
     for (auto& c : colliders_) {
+        if (!anyMoved && !anySettings) break;
         auto* box = static_cast<BoxCollider*>(c->component);
         const Transform& t = box->transform();
         bool changed = box->size_ != c->size || box->center_ != c->center || box->isTrigger_ != c->trigger;
+        const bool moved = !c->poseSeen || t.worldVersion() != c->seenWorldVersion ||
+                           (c->owner && c->owner->component->transform().worldVersion() != c->ownerWorldVersion);
+        if (!changed && !moved) continue;
         if (!changed) {
             const glm::vec3 s = worldScaleOf(t);
             changed = glm::any(glm::greaterThan(glm::abs(s - c->scale), glm::vec3(kPoseSlack)));
@@ -436,8 +451,8 @@ void PhysicsWorld::syncPoses() {
             w.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         }
         const Transform& t = rb.transform();
-        const glm::vec3 p = t.position();
-        const glm::quat r = t.rotation();
+        const glm::vec3 p = anyMoved ? t.position() : b.lastPosition;
+        const glm::quat r = anyMoved ? t.rotation() : b.lastRotation;
         if (p != b.lastPosition || r != b.lastRotation) {
             // Moved by code: placed there; a dynamic body starts again from rest.
             const btTransform frame(toBt(r), toBt(p));
@@ -469,8 +484,14 @@ void PhysicsWorld::syncPoses() {
             placed = c->owner->body->getWorldTransform() * c->offset;
         } else {
             const Transform& t = c->component->transform();
+            if (!anyMoved && c->poseSeen) continue;
+            if (c->poseSeen && t.worldVersion() == c->seenWorldVersion) continue;  // not moved
             const glm::quat rot = t.rotation();
             placed = btTransform(toBt(rot), toBt(t.position() + rot * (c->center * c->scale)));
+            if (!c->poseSeen) {
+                c->seenWorldVersion = t.worldVersion();
+                c->poseSeen = true;
+            }
             if (placed == c->placed) continue;
             c->placed = placed;
             staticMoved = true;
@@ -482,6 +503,14 @@ void PhysicsWorld::syncPoses() {
     if (staticMoved)
         for (auto& b : bodies_)
             if (b->inWorld && !b->kinematic) b->body->activate(true);
+    if (anyMoved || anySettings)
+        for (auto& c : colliders_) {
+            c->seenWorldVersion = c->component->transform().worldVersion();
+            if (c->owner) c->ownerWorldVersion = c->owner->component->transform().worldVersion();
+            c->poseSeen = true;
+        }
+    seenWatchedChanges_ = Transform::watchedChanges();
+    seenSettingsChanges_ = Collider::settingsChanges();
 }
 
 // Stepping and touching pairs ----------------------------------------------------------------
@@ -507,6 +536,8 @@ void PhysicsWorld::run(Runtime& runtime) {
 void PhysicsWorld::step() {
     bullet_->world.stepSimulation(btScalar(kStepSeconds), 0, btScalar(kStepSeconds));
     writeBack();
+    // What the write-back moved is physics' own doing, not a move by code.
+    seenWatchedChanges_ = Transform::watchedChanges();
     collectPairs();
 }
 

@@ -535,6 +535,7 @@ void Runtime::reparent(SceneObject& o, SceneObject* parent) {
     else
         scene->roots.push_back(&o);
     if (scene != o.scene_) o.forEachInTree(true, [scene](SceneObject& x) { x.scene_ = scene; });
+    o.transform().markWorldChanged();
     objectActiveChanged(o);
 }
 

@@ -47,17 +47,28 @@ glm::vec3 Transform::eulerFromQuat(glm::quat q) {
             wrapDegrees(static_cast<float>(glm::degrees(z)))};
 }
 
+void Transform::touch() {
+    ++version_;
+    markWorldChanged();
+}
+
+void Transform::markWorldChanged() {
+    ++worldVersion_;
+    if (watched_) ++watchedChanges_;
+    for (SceneObject* child : owner_.children()) child->transform().markWorldChanged();
+}
+
 void Transform::setLocalPosition(glm::vec3 p) {
     position_ = p;
-    ++version_;
+    touch();
 }
 void Transform::setLocalRotation(glm::quat q) {
     rotation_ = glm::normalize(q);
-    ++version_;
+    touch();
 }
 void Transform::setLocalScale(glm::vec3 s) {
     scale_ = s;
-    ++version_;
+    touch();
 }
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(rotation_); }
 void Transform::setLocalEulerAngles(glm::vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }

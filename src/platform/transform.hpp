@@ -47,8 +47,18 @@ public:
     [[nodiscard]] glm::vec3 up() const;
     [[nodiscard]] glm::vec3 right() const;
 
-    /// Bumped on every change of this transform's local pose; physics compares it to notice moves.
+    /// Bumped on every change of this transform's local pose.
     [[nodiscard]] std::uint32_t version() const { return version_; }
+    /// Bumped whenever the world pose may have changed: a change of this transform or of any
+    /// parent's, or a move to another parent. Physics compares it to skip what did not move.
+    [[nodiscard]] std::uint32_t worldVersion() const { return worldVersion_; }
+    /// Bumps the world version of this transform and of every transform below it.
+    void markWorldChanged();
+
+    /// A watched transform (one that physics follows) counts its world changes in one
+    /// process-wide counter, so that a frame in which none moved costs physics nothing.
+    void setWatched(bool watched) { watched_ = watched; }
+    [[nodiscard]] static std::uint64_t watchedChanges() { return watchedChanges_; }
 
     static glm::quat quatFromEuler(glm::vec3 degrees);
     static glm::vec3 eulerFromQuat(glm::quat q);
@@ -58,7 +68,12 @@ private:
     glm::vec3 position_{0.0f};
     glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale_{1.0f};
+    void touch();
+
     std::uint32_t version_ = 0;
+    std::uint32_t worldVersion_ = 0;
+    bool watched_ = false;
+    static inline std::uint64_t watchedChanges_ = 0;
 };
 
 }  // namespace platform
