@@ -570,8 +570,13 @@ void PhysicsWorld::collectPairs() {
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
         if (oa->getUserIndex() == kForeign || ob->getUserIndex() == kForeign) continue;
+        int lastIndex0 = -2, lastIndex1 = -2;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
+            // Points of one manifold mostly join the same two shapes: one record is enough.
+            if (pt.m_index0 == lastIndex0 && pt.m_index1 == lastIndex1) continue;
+            lastIndex0 = pt.m_index0;
+            lastIndex1 = pt.m_index1;
             ColliderEntry* a = colliderAt(oa, pt.m_index0);
             ColliderEntry* b = colliderAt(ob, pt.m_index1);
             if (!a || !b || a == b) continue;
