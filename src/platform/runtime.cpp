@@ -712,7 +712,7 @@ void Runtime::stopSequences(Component& owner) {
     }
 }
 
-void Runtime::resumeSequence(std::uint32_t idx, std::uint32_t gen) {
+[[gnu::always_inline]] inline void Runtime::resumeSequence(std::uint32_t idx, std::uint32_t gen) {
     if (idx >= sequences_.size()) return;
     SequenceSlot* s = &sequences_[idx];
     // A free slot has generation 0, which no handle carries.
