@@ -1,5 +1,6 @@
 #include "game/game_classes.hpp"
 
+#include "game/active_switch.hpp"
 #include "game/car_collision.hpp"
 #include "game/enable.hpp"
 #include "game/game_play_manager.hpp"
@@ -20,6 +21,7 @@ void registerGameClasses() {
     registry.add<enable>();
     registry.add<Rotate>();
     registry.add<LoadingImageContraller>();
+    registry.add<ActiveSwitch>();
 }
 
 }  // namespace game
