@@ -93,6 +93,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool destroyQueued_ = false;  ///< removal asked for; it happens at the end of the frame
     std::int32_t stepSlot_ = -1;  ///< index in the runtime's frame-step list, -1 when not in it
     std::int32_t lateSlot_ = -1;
     std::string fileId_;

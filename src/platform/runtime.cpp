@@ -234,7 +234,7 @@ void Runtime::startPendingComponents() {
         Component* c = resolve(startQueue_[i]);
         if (!c) continue;
         c->startQueued_ = false;
-        if (c->started_ || !c->enabledNotified_ || c->object_->pendingDestroy_) continue;
+        if (c->started_ || !c->enabledNotified_ || c->destroyQueued_ || c->object_->pendingDestroy_) continue;
         c->started_ = true;
         guarded(*c, "onStarted", [c] { c->onStarted(); });
         if (c->enabledNotified_) joinFrameLists(*c);
@@ -434,7 +434,11 @@ void Runtime::destroy(SceneObject& o) {
     destroyQueue_.push_back(o.handle_);
 }
 
-void Runtime::destroy(Component& c) { componentDestroyQueue_.push_back(c.handle_); }
+void Runtime::destroy(Component& c) {
+    if (c.destroyQueued_) return;
+    c.destroyQueued_ = true;
+    componentDestroyQueue_.push_back(c.handle_);
+}
 
 void Runtime::destroyPending() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {

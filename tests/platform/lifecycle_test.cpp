@@ -296,6 +296,24 @@ TEST(Lifecycle, SecondSingleInstanceManagerRemovesItsObject) {
     EXPECT_EQ(w.rt().findActive("Second"), nullptr);
 }
 
+/// Removes itself (the component alone, not its object) in its created notice.
+class LcSelfRemover : public Component {
+public:
+    static void describe(ClassBuilder<LcSelfRemover>& c) { c.name("LcSelfRemover"); }
+    void onCreated() override { runtime().destroy(*this); }
+    void onStarted() override { notices().push_back("self remover started"); }
+    void onDestroyed() override { notices().push_back("self remover destroyed"); }
+};
+
+TEST(Lifecycle, ComponentRemovedInItsCreatedNoticeNeverStarts) {
+    TestWorld w;
+    SceneObject& a = w.rt().createObject("A");
+    a.addComponent<LcSelfRemover>();
+    w.frames(2);
+    EXPECT_EQ(notices(), (Notices{"self remover destroyed"}));
+    EXPECT_EQ(a.getComponent<LcSelfRemover>(), nullptr);
+}
+
 TEST(Lifecycle, ManagerStateIsFreshInEachRuntime) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
