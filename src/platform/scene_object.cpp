@@ -38,8 +38,14 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     if (parent && (parent == this || parent->isDescendantOf(*this))) return;  // would make a cycle
     const glm::vec3 pos = transform_.position();
     const glm::quat rot = transform_.rotation();
+    const glm::vec3 scale = transform_.lossyScale();
     runtime_.reparent(*this, parent);
     if (keepWorldPose) {
+        const glm::vec3 parentScale = parent ? parent->transform().lossyScale() : glm::vec3(1.0f);
+        glm::vec3 local = transform_.localScale();
+        for (int i = 0; i < 3; ++i)
+            if (parentScale[i] != 0.0f) local[i] = scale[i] / parentScale[i];
+        transform_.setLocalScale(local);
         transform_.setPosition(pos);
         transform_.setRotation(rot);
     }

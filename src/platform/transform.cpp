@@ -79,6 +79,11 @@ glm::mat4 Transform::localToWorld() const {
     if (const SceneObject* p = owner_.parent()) return p->transform().localToWorld() * local;
     return local;
 }
+glm::vec3 Transform::lossyScale() const {
+    const glm::mat4 m = localToWorld();
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 glm::vec3 Transform::position() const {

@@ -35,6 +35,10 @@ public:
     void setRotation(glm::quat world);
     void setEulerAngles(glm::vec3 degrees);
 
+    /// The world scale along the object's own axes (exact unless a parent is both rotated and
+    /// scaled unevenly, where no scale alone describes the pose).
+    [[nodiscard]] glm::vec3 lossyScale() const;
+
     [[nodiscard]] glm::mat4 localToWorld() const;
     [[nodiscard]] glm::mat4 worldToLocal() const;
 

@@ -59,6 +59,8 @@ TEST(Transform, WorldPoseUnderARotatedScaledParent) {
     expectNear(c.transform().position(), {10, 4, 0});
     expectSameRotation(c.transform().rotation(), aboutY(90));
     expectNear(c.transform().localPosition(), {10, 4, -5});
+    // ... its world scale too: twice the size under P, so twice the size under Q.
+    expectNear(c.transform().lossyScale(), {2, 2, 2});
     c.setParent(nullptr, false);
     expectNear(c.transform().position(), {10, 4, -5});
 }
