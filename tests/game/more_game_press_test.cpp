@@ -29,7 +29,8 @@ struct MoreGameScreen {
         EXPECT_TRUE(platform::Camera::setScreenSize(1280, 720));
         platform::SceneObject& root = makeLayer(rt, "Canvas", 0).object();
         platform::SceneObject& more = makeElement(rt, root, "More", {100, 100}, {200, 80});
-        more.addComponent<platform::Button>().addClickListener([] { notices().push_back("More.click"); });
+        more.addComponent<platform::Button>().addClickListener(
+            [] { notices().push_back("More.click"); });
         more.addComponent<ads::MoreGame>();
         makeElement(rt, more, "Caption", {20, 20}, {160, 40});
         makeElement(rt, root, "Plain", {100, 300}, {200, 80}).addComponent<ads::MoreGame>();
@@ -99,7 +100,8 @@ TEST(MoreGamePress, AHostThatCannotAnswerLeavesNoTraceAndPlayGoesOn) {
         const char* what;
         bool noHostAtAll;
     };
-    for (const Case& c : {Case{"a host without the method", false}, Case{"no host activity", true}}) {
+    for (const Case& c :
+         {Case{"a host without the method", false}, Case{"no host activity", true}}) {
         SCOPED_TRACE(c.what);
         GameWorld w;
         if (c.noHostAtAll)
