@@ -893,6 +893,16 @@ std::shared_ptr<AsyncSceneLoad> Runtime::loadSceneAsync(int buildIndex) {
 }
 
 bool Runtime::loadSceneFileNow(const std::filesystem::path& file, int buildIndex) {
+    if (inFrame_) {
+        // Code running inside a frame cannot pull the scene from under the notices still
+        // running: the load waits for the end of this frame.
+        loadSceneFile(file, buildIndex);
+        return true;
+    }
+    return replaceWithFile(file, buildIndex);
+}
+
+bool Runtime::replaceWithFile(const std::filesystem::path& file, int buildIndex) {
     Scene& staged = newScene(file.stem().string(), false);
     try {
         SceneStager stager(*this, file, staged);
@@ -918,7 +928,7 @@ void Runtime::advanceSceneLoads() {
             stagerHandle_.reset();
         }
         if (!p.async) {
-            loadSceneFileNow(p.file, p.buildIndex);
+            replaceWithFile(p.file, p.buildIndex);
             return;
         }
         Scene& staged = newScene(p.file.stem().string(), false);

@@ -193,7 +193,8 @@ public:
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
     /// Loads a scene file directly (not from the build list) at the end of this frame.
     void loadSceneFile(std::filesystem::path file, int buildIndex = -1);
-    /// Loads a scene file now, outside the frame; returns false (and logs why) when it fails.
+    /// Loads a scene file now, between frames; returns false (and logs why) when it fails.
+    /// Asked for from inside a frame, it loads at the end of that frame instead.
     bool loadSceneFileNow(const std::filesystem::path& file, int buildIndex = -1);
     /// Writes a scene back to a file in the scene format.
     void saveScene(const Scene& scene, const std::filesystem::path& file);
@@ -294,6 +295,7 @@ private:
 
     // scenes
     void replaceActiveScene(Scene& staged, int buildIndex, const std::filesystem::path& file);
+    bool replaceWithFile(const std::filesystem::path& file, int buildIndex);
     void unloadScene(Scene& scene);
     const std::filesystem::path* buildPath(int buildIndex);
 

@@ -211,3 +211,34 @@ TEST_F(SceneLoadTest, ANewerLoadReplacesOneStillBuilding) {
 }
 
 }  // namespace
+
+namespace {
+/// Asks for a scene file to load at once from inside its frame step.
+class StEagerLoader : public Component {
+public:
+    static inline std::filesystem::path file;
+    static void describe(ClassBuilder<StEagerLoader>& c) { c.name("StEagerLoader"); }
+    void frameStep() override {
+        if (asked) return;
+        asked = true;
+        runtime().loadSceneFileNow(file);
+        stillHere = runtime().resolve(object().handle()) == &object();
+    }
+    // Static: the component is gone once the load has happened.
+    static inline bool asked = false;
+    static inline bool stillHere = false;
+};
+}  // namespace
+
+TEST_F(SceneLoadTest, LoadAskedForInsideAFrameWaitsForItsEnd) {
+    StEagerLoader::file = fixture("menu.json");
+    StEagerLoader::asked = StEagerLoader::stillHere = false;
+    SceneObject& o = w.rt().createObject("Loader");
+    o.addComponent<StEagerLoader>();
+    const ObjectHandle h = o.handle();
+    w.frames(1);  // starts, and asks during its first frame step
+    EXPECT_TRUE(StEagerLoader::asked);
+    EXPECT_TRUE(StEagerLoader::stillHere);  // the old scene stays for the rest of that frame
+    EXPECT_EQ(w.rt().resolve(h), nullptr);  // replaced at the end of that frame
+    EXPECT_EQ(w.rt().activeScene().path, fixture("menu.json"));
+}
