@@ -285,6 +285,16 @@ void PhysicsWorld::tearDown() {
 
 void PhysicsWorld::rebuild() {
     if (built_) return;
+    // Parents before children: a body written back after a body below it would drag the child's
+    // transform off the pose physics has for it. Insertion sort, stable and without allocating.
+    const auto depthOf = [](const BodyEntry& b) {
+        int depth = 0;
+        for (const SceneObject* o = b.component->object().parent(); o; o = o->parent()) ++depth;
+        return depth;
+    };
+    for (std::size_t i = 1; i < bodies_.size(); ++i)
+        for (std::size_t j = i; j > 0 && depthOf(*bodies_[j - 1]) > depthOf(*bodies_[j]); --j)
+            std::swap(bodies_[j - 1], bodies_[j]);
     for (auto& c : colliders_) c->owner = ownerOf(*c->component);
     // Shapes first: a body's compound is made of its solid colliders' boxes.
     for (auto& c : colliders_) buildCollider(*c);

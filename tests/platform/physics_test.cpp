@@ -1,6 +1,7 @@
 // Physics: trigger and collision notices, kinematic holding, disabled colliders, time scale,
 // transforms moved by code, scene-file fields.
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,6 +320,101 @@ TEST(PhysicsBodies, MovingATransformByCodeMovesItsBodyOrCollider) {
     hit = physicsOf(rt).raycast({0, 0, 0}, {-1, 0, 0}, 100);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 5.5f, 1e-3f);
+}
+
+TEST(PhysicsBodies, ATriggerMovedByCodeOntoABodyAtRestReportsOncePerStay) {
+    // Only the trigger moves between frames; the body sleeps on the ground throughout. The trigger
+    // is moved directly and, in the second case, through a plain parent object.
+    for (const bool throughParent : {false, true}) {
+        SCOPED_TRACE(throughParent ? "parent moved" : "trigger moved");
+        TestWorld w;
+        Runtime& rt = w.rt();
+        makeBox(rt, "Ground", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
+        SceneObject& box = makeBox(rt, "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
+        SceneObject& holder = rt.createObject("Holder");
+        SceneObject& gate = makeBox(rt, "Gate", {.position = {-10, 1, -10}, .size = {3, 2, 3}, .trigger = true,
+                                                 .parent = throughParent ? &holder : nullptr});
+        Transform& moved = throughParent ? holder.transform() : gate.transform();
+        const glm::vec3 away = moved.position();
+        const glm::vec3 onBox = away + glm::vec3(15, 0, 15);
+        w.frames(300);  // long enough to fall asleep
+        ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
+        notices().clear();
+
+        moved.setPosition(onBox);
+        w.frames(30);
+        EXPECT_EQ(count("Gate.trigger:Box"), 1);
+        EXPECT_EQ(count("Box.trigger:Gate"), 1);
+        EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);  // a trigger pushes nothing
+        moved.setPosition(away);
+        w.frames(5);
+        moved.setPosition(onBox);
+        w.frames(5);
+        EXPECT_EQ(count("Gate.trigger:Box"), 2);
+        EXPECT_EQ(count("Box.trigger:Gate"), 2);
+    }
+}
+
+TEST(PhysicsBodies, MovingAStaticColliderThroughItsParentMovesItForRaysAndBodies) {
+    TestWorld w;
+    Runtime& rt = w.rt();
+    SceneObject& stand = rt.createObject("Stand");
+    SceneObject& shelf = makeBox(rt, "Shelf", {.position = {0, -0.5f, 0}, .size = {4, 1, 4}, .parent = &stand});
+    SceneObject& box = makeBox(rt, "Box", {.position = {0, 1, 0}, .kind = BoxSetup::Dynamic});
+    w.frames(300);
+    ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
+    auto hit = physicsOf(rt).raycast({20, -0.5f, 0}, {-1, 0, 0}, 100);
+    ASSERT_TRUE(hit && &hit->object() == &shelf);
+
+    stand.transform().setPosition({0, 0, 30});  // the shelf goes with its parent
+    EXPECT_FALSE(physicsOf(rt).raycast({20, -0.5f, 0}, {-1, 0, 0}, 100));
+    hit = physicsOf(rt).raycast({20, -0.5f, 30}, {-1, 0, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), &shelf);
+    EXPECT_NEAR(hit->distance, 18.0f, 1e-3f);
+    w.frames(60);
+    EXPECT_LT(box.transform().position().y, -3.0f);  // its support went away: it wakes and falls
+}
+
+TEST(PhysicsBodies, ChildBodiesRideOnTheirParentAndAMoveByCodeTakesThemAlong) {
+    // A load resting on a flatbed that carries it along; the load is a body of its own, a child of
+    // the carrier's object, enabled before or after the carrier.
+    for (const bool childFirst : {false, true}) {
+        SCOPED_TRACE(childFirst ? "child enabled first" : "carrier enabled first");
+        TestWorld w;
+        Runtime& rt = w.rt();
+        makeBox(rt, "Ground", {.position = {0, -0.5f, 0}, .size = {400, 1, 400}});
+        SceneObject& carrier = makeBox(rt, "Carrier", {.position = {0, 0.5f, 0}, .size = {4, 1, 6},
+                                                         .kind = BoxSetup::Dynamic});
+        SceneObject& load = makeBox(rt, "Load", {.position = {0, 1.5f, 0}, .kind = BoxSetup::Dynamic,
+                                                 .parent = &carrier});
+        if (childFirst) {
+            bodyOf(carrier).setEnabled(false);
+            w.frames(1);
+            bodyOf(carrier).setEnabled(true);
+        }
+        w.frames(120);
+        ASSERT_NEAR(load.transform().position().y, 1.5f, 0.05f);
+        bodyOf(carrier).setVelocity({0, 0, 3});
+        bodyOf(load).setVelocity({0, 0, 3});
+        w.frames(30);
+        // Both moved on together; neither was put back by the other's write-back.
+        EXPECT_GT(carrier.transform().position().z, 1.0f);
+        EXPECT_NEAR(load.transform().position().z, carrier.transform().position().z, 0.1f);
+        EXPECT_NEAR(bodyOf(load).velocity().z, bodyOf(carrier).velocity().z, 0.2f);
+        EXPECT_GT(bodyOf(load).velocity().z, 1.0f);
+        // What the transforms show is where physics has the bodies.
+        for (SceneObject* o : {&carrier, &load}) {
+            const btVector3 at = bodyOf(*o).bulletBody()->getWorldTransform().getOrigin();
+            EXPECT_NEAR(glm::distance(o->transform().position(), glm::vec3(at.x(), at.y(), at.z())), 0.0f, 1e-4f)
+                << o->name();
+        }
+
+        carrier.transform().setPosition({50, 0.5f, 0});  // placed by code: the load comes along
+        w.frames(60);
+        EXPECT_NEAR(load.transform().position().x, 50.0f, 0.1f);
+        EXPECT_NEAR(load.transform().position().y, 1.5f, 0.05f);
+    }
 }
 
 TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) {
