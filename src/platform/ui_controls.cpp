@@ -14,6 +14,20 @@ void Selectable::notify(std::string_view what, F&& fn) {
     runtime().guarded(*this, what, std::forward<F>(fn));
 }
 
+namespace {
+/// Calls `call` with each listener the list held when the walk began. Each is copied before it
+/// runs, so a listener that adds listeners (growing the list) cannot upset the walk; the copy
+/// of a small listener stays off the heap, so a change notice allocates nothing.
+template <class Listeners, class Call>
+void forEachListener(const Listeners& listeners, Call&& call) {
+    const std::size_t count = listeners.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto listener = listeners[i];
+        call(listener);
+    }
+}
+}  // namespace
+
 // Button ---------------------------------------------------------------------------------------
 
 void Button::describe(ClassBuilder<Button>& c) {
@@ -26,9 +40,7 @@ void Button::addClickListener(std::function<void()> listener) {
 
 void Button::click() {
     invokeAll(onClick);
-    // A copy: a listener that adds listeners (or destroys this button) cannot upset the walk.
-    const auto listeners = listeners_;
-    for (const auto& l : listeners) notify("onClick", l);
+    forEachListener(listeners_, [&](const auto& l) { notify("onClick", l); });
 }
 
 void Button::pointerClick() { click(); }
@@ -56,8 +68,7 @@ void Toggle::addValueChangedListener(std::function<void(bool)> listener) {
 void Toggle::notifyChange() {
     const bool value = isOn_;
     invokeAll(onValueChanged, value ? "true" : "false");
-    const auto listeners = listeners_;
-    for (const auto& l : listeners) notify("onValueChanged", [&] { l(value); });
+    forEachListener(listeners_, [&](const auto& l) { notify("onValueChanged", [&] { l(value); }); });
 }
 
 void Toggle::pointerClick() { setIsOn(!isOn_); }
@@ -106,8 +117,7 @@ void Slider::assign(float before, float now, bool notifyListeners) {
     value_ = now;
     if (!notifyListeners || now == before) return;
     invokeAll(onValueChanged, detail::formatNumber(now));
-    const auto listeners = listeners_;
-    for (const auto& l : listeners) notify("onValueChanged", [&] { l(now); });
+    forEachListener(listeners_, [&](const auto& l) { notify("onValueChanged", [&] { l(now); }); });
 }
 
 void Slider::setValue(float v) { change(v, true); }

@@ -46,9 +46,10 @@ void InterfaceEvents::run(Runtime& runtime) {
     else if (input.pointerHeld())
         move(kMousePointer, pointer);
     if (input.pointerReleased()) release(kMousePointer, pointer);
-    // A copy: handlers run from here may queue input, and the list is the input's own.
-    const std::vector<Touch> touches(input.touches().begin(), input.touches().end());
-    for (const Touch& t : touches) {
+    // A copy: handlers run from here may queue input, and the list is the input's own. The
+    // buffer is kept so that a frame with fingers down allocates nothing.
+    touchBuffer_.assign(input.touches().begin(), input.touches().end());
+    for (const Touch& t : touchBuffer_) {
         switch (t.phase) {
             case TouchPhase::Began:
                 press(t.id, t.position);

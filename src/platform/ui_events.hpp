@@ -25,6 +25,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/handle.hpp"
+#include "platform/input.hpp"
 #include "platform/runtime.hpp"
 
 namespace platform {
@@ -74,6 +75,7 @@ private:
 
     Runtime& runtime_;
     std::vector<Held> held_;
+    std::vector<Touch> touchBuffer_;  ///< this frame's touches, while stage 4 walks them
 };
 
 }  // namespace platform
