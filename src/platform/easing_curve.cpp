@@ -29,6 +29,8 @@ namespace {
 float wrapTime(float t, float start, float end, CurveWrap mode) {
     const float len = end - start;
     if (len <= 0) return start;
+    // An infinite time has no place in a repeating curve: it takes the nearer end.
+    if (!std::isfinite(t)) return std::clamp(t, start, end);
     switch (mode) {
         case CurveWrap::Clamp:
             return std::clamp(t, start, end);

@@ -59,6 +59,13 @@ TEST(EasingCurve, DegenerateCurves) {
     EXPECT_EQ(c.evaluate(std::numeric_limits<float>::quiet_NaN()), 2.0f);
     const EasingCurve zeroLength({{1, 1, 0, 0}, {1, 3, 0, 0}}, CurveWrap::Loop, CurveWrap::PingPong);
     EXPECT_TRUE(std::isfinite(zeroLength.evaluate(5)));
+    // Repeating curves at infinite times take the nearer end rather than reading past the keys.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const CurveWrap wrap : {CurveWrap::Loop, CurveWrap::PingPong}) {
+        const EasingCurve repeating({{0, 2, 0, 0}, {1, 4, 0, 0}}, wrap, wrap);
+        EXPECT_EQ(repeating.evaluate(inf), 4.0f);
+        EXPECT_EQ(repeating.evaluate(-inf), 2.0f);
+    }
 }
 
 }  // namespace
