@@ -30,6 +30,7 @@ TEST(CargoLoss, CargoOnTheFloorFailsTheLevelQuietlyAndKeepsTheCollider) {
     EXPECT_EQ(w.at("Floor").getComponent<game::LevelFailed>()->player.get(), &w.at("Car0"));
     dropOnFloor(w, "Player");
     dropOnFloor(w, "Untagged").transform().setPosition({-42, 2, 2});
+    dropOnFloor(w, "Luggage").transform().setPosition({-42, 2, -2});  // tags match exactly
     w.seconds(3);
     EXPECT_FALSE(w.active("FailPanel"));
     dropOnFloor(w, "luggage").transform().setPosition({-38, 2, -2});
@@ -65,8 +66,9 @@ TEST(CargoLoss, ADetectorThatStartedWithoutAVehicleFindsOneWhenCargoFalls) {
     detector.failPanel = ObjectRef(panel);
     panel.setActive(false);
     w.frames(1);
-    EXPECT_TRUE(w.logged("LevelFailed on \"Floor\": no active object tagged \"Player\" yet; "
-                         "a cargo loss will look for the vehicle again"));
+    EXPECT_TRUE(
+        w.logged("LevelFailed on \"Floor\": no active object tagged \"Player\" yet; "
+                 "a cargo loss will look for the vehicle again"));
     SceneObject& piece = w.rt().createObject("Piece");
     piece.setTag("luggage");
     piece.transform().setPosition({0, 2, 0});

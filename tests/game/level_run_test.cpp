@@ -15,8 +15,11 @@ using game::MenuManager;
 namespace {
 
 void expectPose(SceneObject& o, const SceneObject& marker) {
-    EXPECT_NEAR(glm::distance(o.transform().position(), marker.transform().position()), 0.0f, 1e-3f) << o.name();
-    EXPECT_NEAR(std::abs(glm::dot(o.transform().rotation(), marker.transform().rotation())), 1.0f, 1e-4f) << o.name();
+    EXPECT_NEAR(glm::distance(o.transform().position(), marker.transform().position()), 0.0f, 1e-3f)
+        << o.name();
+    EXPECT_NEAR(std::abs(glm::dot(o.transform().rotation(), marker.transform().rotation())), 1.0f,
+                1e-4f)
+        << o.name();
 }
 
 /// An untagged or tagged loose box dropped off the ground's edge, into the failure zone below.
@@ -108,8 +111,9 @@ TEST(CameraIntro, AMissingPointLeavesTheCameraWhereItIsAndKeepsTheLength) {
     SceneObject& intro = w.at("IntroCam");
     w.seconds(2.05);
     expectPose(intro, w.at("Level2/Point1"));
-    EXPECT_TRUE(w.logged("GamePlayManager: no active object tagged \"CamPos_2\" for the camera intro; "
-                         "the intro camera stays where it is"));
+    EXPECT_TRUE(
+        w.logged("GamePlayManager: no active object tagged \"CamPos_2\" for the camera intro; "
+                 "the intro camera stays where it is"));
     w.seconds(kIntro - 2.05 - 0.1);
     EXPECT_FALSE(w.active("GameplayPanel"));
     w.seconds(0.2);
@@ -150,7 +154,10 @@ TEST(FailureZone, CargoFailsTheLevelOtherObjectsDoNot) {
     GameWorld w;
     w.play(1);
     w.seconds(kIntro + 0.1);
-    dropBox(w, "Untagged");
+    // Tags are compared exactly: a wrong case is another tag.
+    float z = 0.0f;
+    for (const char* tag : {"Untagged", "player", "Luggage", "Goods"})
+        dropBox(w, tag).transform().setPosition({60, 0, z += 5.0f});
     w.seconds(3);
     EXPECT_EQ(w.hostCount("ShowADOnFinish"), 0u);
     EXPECT_FALSE(w.active("FailPanel"));
@@ -165,7 +172,8 @@ TEST(FailureZone, VehicleThenCargoRunTwoSequencesAndEndAsAfterOne) {
     GameWorld w;
     w.play(1);
     w.seconds(kIntro + 0.1);
-    w.host->setImplemented("ShowADOnFinish", false);  // silent: nothing logged, the sequence goes on
+    w.host->setImplemented("ShowADOnFinish",
+                           false);  // silent: nothing logged, the sequence goes on
     w.at("Car0").transform().setPosition({60, 0.61, 0});
     dropBox(w, "luggage").transform().setPosition({70, 0, 0});
     ASSERT_TRUE(w.runUntil([&] { return w.hostCount("ShowADOnFinish") == 2; }));
@@ -239,8 +247,10 @@ TEST(GameplayOperations, NextAndHomeSetTheFlagRunTimeAgainAndLoadTheMenuThreeSec
         MenuManager::next = !next;
         w.manager().PauseAds();  // paused: time scale 0, volume 0
         w.host->clearCalls();
-        if (next) w.manager().Next();
-        else w.manager().Home();
+        if (next)
+            w.manager().Next();
+        else
+            w.manager().Home();
         EXPECT_EQ(MenuManager::next, next);
         EXPECT_EQ(w.rt().timeScale(), 1.0f);
         EXPECT_EQ(w.rt().masterVolume(), 0.0f);
@@ -283,6 +293,7 @@ TEST(GameplayOperations, OpenURLHandsTheAddressToTheOpener) {
 struct FailingHostCase {
     const char* operation;
     const char* hostMethod;
+    const char* logLine;
 };
 
 class FailingHost : public ::testing::TestWithParam<FailingHostCase> {};
@@ -295,13 +306,14 @@ TEST_P(FailingHost, TheErrorLeavesTheOperationAfterItsEffects) {
     w.play(1);
     w.host->setAllImplemented(false);
     ASSERT_EQ(w.rt().callMethod(w.manager(), c.operation), CallStatus::Done);
+    const std::string op = c.operation;
+    if (op == "Pause") w.seconds(0.6);  // the delayed PauseAds meets the failing host
     EXPECT_EQ(w.errorLines(), 1) << ::testing::PrintToString(w.logLines());
     EXPECT_EQ(w.hostCount(c.hostMethod), 1u);
-    const std::string op = c.operation;
-    if (op == "PauseAds") {
+    EXPECT_TRUE(w.logged(c.logLine));
+    if (op == "Pause" || op == "PauseAds") {
         EXPECT_EQ(w.rt().timeScale(), 0.0f);
         EXPECT_EQ(w.rt().masterVolume(), 0.0f);
-        EXPECT_TRUE(w.logged("点击暂停按钮这里弹出"));
     } else if (op == "Restart") {
         SceneObject* before = &w.at("Manager");
         w.frames(1);
@@ -313,8 +325,10 @@ TEST_P(FailingHost, TheErrorLeavesTheOperationAfterItsEffects) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FailingHost,
-                         ::testing::Values(FailingHostCase{"PauseAds", "ShowPause"},
-                                           FailingHostCase{"Restart", "ShowPause"},
-                                           FailingHostCase{"Next", "ShowNext"},
-                                           FailingHostCase{"Home", "ShowPause"}));
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FailingHost,
+    ::testing::Values(FailingHostCase{"Pause", "ShowPause", "点击暂停按钮这里弹出"},
+                      FailingHostCase{"PauseAds", "ShowPause", "点击暂停按钮这里弹出"},
+                      FailingHostCase{"Restart", "ShowPause", "点击暂停的重来按钮这里弹出"},
+                      FailingHostCase{"Next", "ShowNext", "点击下一关弹出广告"},
+                      FailingHostCase{"Home", "ShowPause", "点击暂停的菜单后这里弹出"}));
