@@ -208,15 +208,6 @@ std::optional<std::string> checkArguments(const CommandSpec& spec,
 
 namespace {
 
-constexpr double kTolerance = 0.0001;
-/// Slack when summing frame durations, so 174 frames of 1/60 s make 2.9 s.
-constexpr double kTimeSlack = 1e-9;
-
-CommandFailure failure(std::string expected, std::string got,
-                       std::vector<std::string> context = {}) {
-    return CommandFailure{std::move(expected), std::move(got), std::move(context)};
-}
-
 std::string describe(const Target& t) {
     return t.kind == Target::Kind::Tag ? "an active object tagged " + inQuotes(t.text)
                                        : "an object " + inQuotes(t.text);
@@ -227,12 +218,24 @@ SceneObject* find(ScenarioWorld& world, const Target& t) {
                                        : world.runtime().findPath(t.text);
 }
 
-/// Finds the object named by `word` into `out`, or gives the failure that names the target.
-CommandResult need(ScenarioWorld& world, const std::string& word, SceneObject*& out) {
+}  // namespace
+
+CommandResult needTarget(ScenarioWorld& world, const std::string& word, SceneObject*& out) {
     const Target t = *parseTarget(word);  // checked before the scenario ran
     out = find(world, t);
     if (out) return std::nullopt;
-    return failure(describe(t), "none");
+    return CommandFailure{describe(t), "none", {}};
+}
+
+namespace {
+
+constexpr double kTolerance = 0.0001;
+/// Slack when summing frame durations, so 174 frames of 1/60 s make 2.9 s.
+constexpr double kTimeSlack = 1e-9;
+
+CommandFailure failure(std::string expected, std::string got,
+                       std::vector<std::string> context = {}) {
+    return CommandFailure{std::move(expected), std::move(got), std::move(context)};
 }
 
 std::string boolText(bool b) {
@@ -311,7 +314,7 @@ CommandResult runScreen(ScenarioWorld& world, std::span<const std::string> args)
 
 CommandResult runCall(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* objectPtr = nullptr;
-    if (auto missing = need(world, args[0], objectPtr)) return missing;
+    if (auto missing = needTarget(world, args[0], objectPtr)) return missing;
     SceneObject& object = *objectPtr;
     const std::string& method = args[1];
     std::vector<std::string> classes;
@@ -375,7 +378,7 @@ CommandResult runPrefSet(ScenarioWorld& world, std::span<const std::string> args
 
 CommandResult setActive(ScenarioWorld& world, const std::string& target, bool active) {
     SceneObject* objectPtr = nullptr;
-    if (auto missing = need(world, target, objectPtr)) return missing;
+    if (auto missing = needTarget(world, target, objectPtr)) return missing;
     SceneObject& object = *objectPtr;
     object.setActive(active);
     return std::nullopt;
@@ -472,7 +475,7 @@ CommandResult runExpectNoHost(ScenarioWorld& world, std::span<const std::string>
 
 CommandResult runExpectActive(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* objectPtr = nullptr;
-    if (auto missing = need(world, args[0], objectPtr)) return missing;
+    if (auto missing = needTarget(world, args[0], objectPtr)) return missing;
     SceneObject& object = *objectPtr;
     const bool wanted = *parseBoolean(args[1]);
     if (object.activeSelf() == wanted) return std::nullopt;
@@ -482,7 +485,7 @@ CommandResult runExpectActive(ScenarioWorld& world, std::span<const std::string>
 
 CommandResult runExpectVisible(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* objectPtr = nullptr;
-    if (auto missing = need(world, args[0], objectPtr)) return missing;
+    if (auto missing = needTarget(world, args[0], objectPtr)) return missing;
     SceneObject& object = *objectPtr;
     const bool wanted = *parseBoolean(args[1]);
     if (object.activeInHierarchy() == wanted) return std::nullopt;
@@ -492,7 +495,7 @@ CommandResult runExpectVisible(ScenarioWorld& world, std::span<const std::string
 
 CommandResult runExpectExists(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* objectPtr = nullptr;
-    if (auto missing = need(world, args[0], objectPtr)) return missing;
+    if (auto missing = needTarget(world, args[0], objectPtr)) return missing;
     return std::nullopt;
 }
 
@@ -504,7 +507,7 @@ CommandResult runExpectMissing(ScenarioWorld& world, std::span<const std::string
 
 CommandResult runExpectName(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* objectPtr = nullptr;
-    if (auto missing = need(world, args[0], objectPtr)) return missing;
+    if (auto missing = needTarget(world, args[0], objectPtr)) return missing;
     SceneObject& object = *objectPtr;
     if (object.name() == args[1]) return std::nullopt;
     return failure(inQuotes(args[0]) + " named " + inQuotes(args[1]), inQuotes(object.name()));
@@ -548,7 +551,7 @@ CommandResult runExpectScene(ScenarioWorld& world, std::span<const std::string> 
 
 CommandResult runExpectField(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* objectPtr = nullptr;
-    if (auto missing = need(world, args[0], objectPtr)) return missing;
+    if (auto missing = needTarget(world, args[0], objectPtr)) return missing;
     SceneObject& object = *objectPtr;
     const auto dot = args[1].find('.');
     const std::string className = args[1].substr(0, dot), fieldName = args[1].substr(dot + 1);
@@ -566,104 +569,80 @@ CommandResult runExpectField(ScenarioWorld& world, std::span<const std::string> 
     return failure(args[1] + " = " + inQuotes(args[2]), inQuotes(field->display(*component)));
 }
 
+}  // namespace
+
 // The table
 // ----------------------------------------------------------------------------------------
-
-constexpr std::string_view kNeedsPhysics = "physics";
-
-}  // namespace
 
 const std::vector<CommandSpec>& scenarioCommands() {
     using K = ArgKind;
     using A = Arity;
     static const std::vector<CommandSpec> table = {
         // Commands that act
-        {"start", {{K::Count, "INDEX", A::Optional}}, &runStart, {}},
-        {"frame", {{K::Count, "N", A::Optional}}, &runFrame, {}},
-        {"wait", {{K::Seconds, "SECONDS"}}, &runWait, {}},
-        {"frame-time", {{K::PositiveSeconds, "SECONDS"}}, &runFrameTime, {}},
-        {"screen", {{K::PositiveCount, "W"}, {K::PositiveCount, "H"}}, &runScreen, {}},
-        {"click", {{K::Target, "TARGET"}}, &runClick, {}},
-        {"press", {{K::Target, "TARGET"}}, &runPress, {}},
-        {"release", {{K::Target, "TARGET"}}, &runRelease, {}},
-        {"tap", {{K::Number, "X"}, {K::Number, "Y"}}, &runTap, {}},
-        {"key-down", {{K::Key, "KEY", A::OneOrMore}}, &runKeyDown, {}},
-        {"key-up", {{K::Key, "KEY", A::OneOrMore}}, &runKeyUp, {}},
+        {"start", {{K::Count, "INDEX", A::Optional}}, &runStart},
+        {"frame", {{K::Count, "N", A::Optional}}, &runFrame},
+        {"wait", {{K::Seconds, "SECONDS"}}, &runWait},
+        {"frame-time", {{K::PositiveSeconds, "SECONDS"}}, &runFrameTime},
+        {"screen", {{K::PositiveCount, "W"}, {K::PositiveCount, "H"}}, &runScreen},
+        {"click", {{K::Target, "TARGET"}}, &runClick},
+        {"press", {{K::Target, "TARGET"}}, &runPress},
+        {"release", {{K::Target, "TARGET"}}, &runRelease},
+        {"tap", {{K::Number, "X"}, {K::Number, "Y"}}, &runTap},
+        {"key-down", {{K::Key, "KEY", A::OneOrMore}}, &runKeyDown},
+        {"key-up", {{K::Key, "KEY", A::OneOrMore}}, &runKeyUp},
         {"call",
          {{K::Target, "TARGET"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::Optional}},
-         &runCall,
-         {}},
+         &runCall},
         {"host-send",
          {{K::Name, "OBJECTNAME"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::Optional}},
-         &runHostSend,
-         {}},
-        {"host-missing", {{K::Name, "METHOD", A::OneOrMore}}, &runHostMissing, {}},
-        {"host-implements", {{K::Name, "METHOD", A::OneOrMore}}, &runHostImplements, {}},
-        {"clock", {{K::Date, "YYYY-MM-DD"}, {K::Time, "HH:MM:SS"}}, &runClock, {}},
-        {"pref-set", {{K::Name, "KEY"}, {K::Integer, "VALUE"}}, &runPrefSet, {}},
-        {"place",
-         {{K::Target, "TARGET"}, {K::Literal, "AT"}, {K::Target, "OTHER"}},
-         &runPlace,
-         {}},
+         &runHostSend},
+        {"host-missing", {{K::Name, "METHOD", A::OneOrMore}}, &runHostMissing},
+        {"host-implements", {{K::Name, "METHOD", A::OneOrMore}}, &runHostImplements},
+        {"clock", {{K::Date, "YYYY-MM-DD"}, {K::Time, "HH:MM:SS"}}, &runClock},
+        {"pref-set", {{K::Name, "KEY"}, {K::Integer, "VALUE"}}, &runPrefSet},
+        {"place", {{K::Target, "TARGET"}, {K::Literal, "AT"}, {K::Target, "OTHER"}}, &runPlace},
         {"move",
          {{K::Target, "TARGET"}, {K::Number, "X"}, {K::Number, "Y"}, {K::Number, "Z"}},
-         &runMove,
-         {}},
-        {"activate", {{K::Target, "TARGET"}}, &runActivate, {}},
-        {"deactivate", {{K::Target, "TARGET"}}, &runDeactivate, {}},
-        {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, &runSlide, {}},
-        {"toggle", {{K::Target, "TARGET"}, {K::OnOff, "on|off"}}, &runToggle, {}},
-        {"restart", {}, &runRestart, {}},
+         &runMove},
+        {"activate", {{K::Target, "TARGET"}}, &runActivate},
+        {"deactivate", {{K::Target, "TARGET"}}, &runDeactivate},
+        {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, &runSlide},
+        {"toggle", {{K::Target, "TARGET"}, {K::OnOff, "on|off"}}, &runToggle},
+        {"restart", {}, &runRestart},
         // Commands that check
-        {"expect-log", {{K::Text, "TEXT"}}, &runExpectLog, {}},
-        {"expect-log-contains", {{K::Text, "TEXT"}}, &runExpectLogContains, {}},
-        {"expect-no-log", {{K::Text, "TEXT"}}, &runExpectNoLog, {}},
-        {"expect-host", {{K::Name, "METHOD"}, {K::Text, "ARG", A::ZeroOrMore}}, &runExpectHost, {}},
-        {"expect-host-count", {{K::Name, "METHOD"}, {K::Count, "N"}}, &runExpectHostCount, {}},
-        {"expect-no-host", {}, &runExpectNoHost, {}},
-        {"expect-active",
-         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         &runExpectActive,
-         {}},
-        {"expect-visible",
-         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         &runExpectVisible,
-         {}},
-        {"expect-exists", {{K::Target, "TARGET"}}, &runExpectExists, {}},
-        {"expect-missing", {{K::Target, "TARGET"}}, &runExpectMissing, {}},
-        {"expect-name", {{K::Target, "TARGET"}, {K::Text, "NAME"}}, &runExpectName, {}},
-        {"expect-text", {{K::Target, "TARGET"}, {K::Text, "TEXT"}}, &runExpectText, {}},
+        {"expect-log", {{K::Text, "TEXT"}}, &runExpectLog},
+        {"expect-log-contains", {{K::Text, "TEXT"}}, &runExpectLogContains},
+        {"expect-no-log", {{K::Text, "TEXT"}}, &runExpectNoLog},
+        {"expect-host", {{K::Name, "METHOD"}, {K::Text, "ARG", A::ZeroOrMore}}, &runExpectHost},
+        {"expect-host-count", {{K::Name, "METHOD"}, {K::Count, "N"}}, &runExpectHostCount},
+        {"expect-no-host", {}, &runExpectNoHost},
+        {"expect-active", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, &runExpectActive},
+        {"expect-visible", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, &runExpectVisible},
+        {"expect-exists", {{K::Target, "TARGET"}}, &runExpectExists},
+        {"expect-missing", {{K::Target, "TARGET"}}, &runExpectMissing},
+        {"expect-name", {{K::Target, "TARGET"}, {K::Text, "NAME"}}, &runExpectName},
+        {"expect-text", {{K::Target, "TARGET"}, {K::Text, "TEXT"}}, &runExpectText},
         {"expect-interactable",
          {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         &runExpectInteractable,
-         {}},
-        {"expect-pref",
-         {{K::Name, "KEY"}, {K::IntegerOrAbsent, "VALUE|absent"}},
-         &runExpectPref,
-         {}},
-        {"expect-timescale", {{K::Number, "X"}}, &runExpectTimeScale, {}},
-        {"expect-volume", {{K::Number, "X"}}, &runExpectVolume, {}},
-        {"expect-scene", {{K::Integer, "INDEX"}}, &runExpectScene, {}},
+         &runExpectInteractable},
+        {"expect-pref", {{K::Name, "KEY"}, {K::IntegerOrAbsent, "VALUE|absent"}}, &runExpectPref},
+        {"expect-timescale", {{K::Number, "X"}}, &runExpectTimeScale},
+        {"expect-volume", {{K::Number, "X"}}, &runExpectVolume},
+        {"expect-scene", {{K::Integer, "INDEX"}}, &runExpectScene},
         {"expect-field",
          {{K::Target, "TARGET"}, {K::ClassField, "CLASS.FIELD"}, {K::Text, "VALUE"}},
-         &runExpectField,
-         {}},
+         &runExpectField},
         {"expect-position",
          {{K::Target, "TARGET"},
           {K::Number, "X"},
           {K::Number, "Y"},
           {K::Number, "Z"},
           {K::Seconds, "TOL", A::Optional}},
-         &runExpectPosition,
-         {}},
+         &runExpectPosition},
         {"expect-kinematic",
          {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         &runExpectKinematic,
-         {}},
-        {"expect-playing",
-         {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
-         &runExpectPlaying,
-         {}},
+         &runExpectKinematic},
+        {"expect-playing", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, &runExpectPlaying},
     };
     return table;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The scenario commands: one table entry per command, with the arguments it takes and the
-// handler that runs it. A command without a handler is recognised but needs a part of the
-// engine this build does not have yet; a scenario using it is refused before it runs.
+// handler that runs it. Handlers live in scenario_commands*.cpp, grouped by the part of the game
+// they drive; every one of them is given arguments that checkArguments() accepted.
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace platform {
+class SceneObject;
+}
 
 namespace app {
 
@@ -56,10 +60,7 @@ using CommandHandler = CommandResult (*)(ScenarioWorld& world, std::span<const s
 struct CommandSpec {
     std::string_view name;
     std::vector<ArgSpec> args;
-    /// nullptr: recognised, not available in this build.
     CommandHandler run = nullptr;
-    /// For a command without a handler: the part of the engine it waits for.
-    std::string_view needs;
 };
 
 [[nodiscard]] const std::vector<CommandSpec>& scenarioCommands();
@@ -71,6 +72,11 @@ struct CommandSpec {
 /// Checks the words after the command name; the reason when they do not fit.
 [[nodiscard]] std::optional<std::string> checkArguments(const CommandSpec& spec,
                                                         std::span<const std::string> args);
+
+/// Finds the object that the checked TARGET word names into `out`; when there is none, the
+/// failure that names the target ("expected an object "A/B", got none").
+[[nodiscard]] CommandResult needTarget(ScenarioWorld& world, const std::string& word,
+                                       platform::SceneObject*& out);
 
 /// A text as a scenario would write it in quotes, with its escapes.
 [[nodiscard]] std::string inQuotes(std::string_view text);

@@ -58,15 +58,8 @@ CommandResult runKeyUp(ScenarioWorld& world, std::span<const std::string> args) 
 }
 
 CommandResult runExpectPlaying(ScenarioWorld& world, std::span<const std::string> args) {
-    const Target target = *parseTarget(args[0]);  // checked before the scenario ran
-    platform::SceneObject* object = target.kind == Target::Kind::Tag
-                                        ? world.runtime().findActiveWithTag(target.text)
-                                        : world.runtime().findPath(target.text);
-    if (!object)
-        return failure(target.kind == Target::Kind::Tag
-                           ? "an active object tagged " + inQuotes(target.text)
-                           : "an object " + inQuotes(target.text),
-                       "none");
+    platform::SceneObject* object = nullptr;
+    if (auto missing = needTarget(world, args[0], object)) return missing;
     const bool wanted = *parseBoolean(args[1]);
     const std::string expected = inQuotes(args[0]) + " playing " + (wanted ? "true" : "false");
     const auto* source = object->getComponent<platform::AudioSource>();

@@ -18,20 +18,10 @@ CommandFailure failure(std::string expected, std::string got) {
     return CommandFailure{std::move(expected), std::move(got), {}};
 }
 
-/// The object TARGET names, or the failure naming the target.
-CommandResult need(ScenarioWorld& world, const std::string& word, SceneObject*& out) {
-    const Target t = *parseTarget(word);  // checked before the scenario ran
-    out = t.kind == Target::Kind::Tag ? world.runtime().findActiveWithTag(t.text) : world.runtime().findPath(t.text);
-    if (out) return std::nullopt;
-    return failure(t.kind == Target::Kind::Tag ? "an active object tagged " + inQuotes(t.text)
-                                               : "an object " + inQuotes(t.text),
-                   "none");
-}
-
 /// The centre of TARGET's on-screen rectangle.
 CommandResult centreOf(ScenarioWorld& world, const std::string& word, glm::vec2& out) {
     SceneObject* object = nullptr;
-    if (auto missing = need(world, word, object)) return missing;
+    if (auto missing = needTarget(world, word, object)) return missing;
     const auto r = platform::screenRectOf(*object);
     if (!r) return failure(inQuotes(word) + " on an interface layer", "an object under no interface layer");
     if (!object->activeInHierarchy())
@@ -60,7 +50,7 @@ CommandResult pointerAt(ScenarioWorld& world, const std::string& word, PointerSt
 template <class Control>
 CommandResult needControl(ScenarioWorld& world, const std::string& word, const char* what, Control*& out) {
     SceneObject* object = nullptr;
-    if (auto missing = need(world, word, object)) return missing;
+    if (auto missing = needTarget(world, word, object)) return missing;
     out = object->getComponent<Control>();
     if (!out) return failure(std::string(what) + " on " + inQuotes(word), "none");
     if (!out->acceptsPresses())
@@ -102,7 +92,7 @@ CommandResult runToggle(ScenarioWorld& world, std::span<const std::string> args)
 
 CommandResult runExpectText(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* object = nullptr;
-    if (auto missing = need(world, args[0], object)) return missing;
+    if (auto missing = needTarget(world, args[0], object)) return missing;
     const auto* label = object->getComponent<platform::TextLabel>();
     if (!label) return failure("a text label on " + inQuotes(args[0]), "none");
     if (label->text == args[1]) return std::nullopt;
@@ -111,7 +101,7 @@ CommandResult runExpectText(ScenarioWorld& world, std::span<const std::string> a
 
 CommandResult runExpectInteractable(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* object = nullptr;
-    if (auto missing = need(world, args[0], object)) return missing;
+    if (auto missing = needTarget(world, args[0], object)) return missing;
     const auto* control = object->getComponent<platform::Selectable>();
     if (!control) return failure("a button, toggle or slider on " + inQuotes(args[0]), "none");
     const bool wanted = *parseBoolean(args[1]);

@@ -23,17 +23,6 @@ CommandFailure failure(std::string expected, std::string got) {
     return CommandFailure{std::move(expected), std::move(got), {}};
 }
 
-/// The object TARGET names, or the failure naming the target.
-CommandResult need(ScenarioWorld& world, const std::string& word, SceneObject*& out) {
-    const Target t = *parseTarget(word);  // checked before the scenario ran
-    out = t.kind == Target::Kind::Tag ? world.runtime().findActiveWithTag(t.text)
-                                      : world.runtime().findPath(t.text);
-    if (out) return std::nullopt;
-    return failure(t.kind == Target::Kind::Tag ? "an active object tagged " + inQuotes(t.text)
-                                               : "an object " + inQuotes(t.text),
-                   "none");
-}
-
 /// Metres as a scenario would write them: up to four decimals, no trailing zeros.
 std::string metres(double v) {
     char text[64];
@@ -61,8 +50,8 @@ glm::dvec3 readPoint(std::span<const std::string> words) {
 CommandResult runPlace(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* target = nullptr;
     SceneObject* marker = nullptr;
-    if (auto missing = need(world, args[0], target)) return missing;
-    if (auto missing = need(world, args[2], marker)) return missing;
+    if (auto missing = needTarget(world, args[0], target)) return missing;
+    if (auto missing = needTarget(world, args[2], marker)) return missing;
     // Read both before writing: OTHER may be a child of TARGET.
     const glm::vec3 p = marker->transform().position();
     const glm::quat r = marker->transform().rotation();
@@ -73,7 +62,7 @@ CommandResult runPlace(ScenarioWorld& world, std::span<const std::string> args) 
 
 CommandResult runMove(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* target = nullptr;
-    if (auto missing = need(world, args[0], target)) return missing;
+    if (auto missing = needTarget(world, args[0], target)) return missing;
     const glm::dvec3 p = readPoint(args.subspan(1, 3));
     if (!std::isfinite(static_cast<float>(p.x)) || !std::isfinite(static_cast<float>(p.y)) ||
         !std::isfinite(static_cast<float>(p.z)))
@@ -84,7 +73,7 @@ CommandResult runMove(ScenarioWorld& world, std::span<const std::string> args) {
 
 CommandResult runExpectPosition(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* target = nullptr;
-    if (auto missing = need(world, args[0], target)) return missing;
+    if (auto missing = needTarget(world, args[0], target)) return missing;
     const glm::dvec3 wanted = readPoint(args.subspan(1, 3));
     const double tolerance = args.size() > 4 ? *parseNumber(args[4]) : kDefaultTolerance;
     const glm::dvec3 got(target->transform().position());
@@ -96,7 +85,7 @@ CommandResult runExpectPosition(ScenarioWorld& world, std::span<const std::strin
 
 CommandResult runExpectKinematic(ScenarioWorld& world, std::span<const std::string> args) {
     SceneObject* target = nullptr;
-    if (auto missing = need(world, args[0], target)) return missing;
+    if (auto missing = needTarget(world, args[0], target)) return missing;
     const auto* body = target->getComponent<platform::RigidBody>();
     if (!body) return failure("a rigid body on " + inQuotes(args[0]), "no rigid body");
     const bool wanted = *parseBoolean(args[1]);

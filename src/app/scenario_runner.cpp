@@ -14,11 +14,6 @@ std::vector<ScenarioStep> planScenario(const std::vector<ScenarioLine>& lines) {
         if (!command) throw ScenarioSyntaxError(line.number, "unknown command " + inQuotes(name));
         std::vector<std::string> args(line.words.begin() + 1, line.words.end());
         if (auto why = checkArguments(*command, args)) throw ScenarioSyntaxError(line.number, *why);
-        if (!command->run)
-            throw ScenarioSyntaxError(line.number,
-                                      "\"" + std::string(name) +
-                                          "\" is not available yet: this build has no " +
-                                          std::string(command->needs));
         steps.push_back(ScenarioStep{line.number, command, std::move(args)});
     }
     return steps;

@@ -1,7 +1,7 @@
 #pragma once
 // Running a scenario file: every line is read and checked first (exit 2 and nothing runs when
-// one is malformed or uses a command this build lacks), then the commands run in order until
-// the first expectation that does not hold (exit 1) or the end (exit 0).
+// one is malformed), then the commands run in order until the first expectation that does not
+// hold (exit 1) or the end (exit 0).
 
 #include <filesystem>
 #include <ostream>

@@ -17,7 +17,7 @@
 namespace {
 
 class ScenarioWorldTest : public ::testing::Test {
-  protected:
+protected:
     ScenarioWorldTest() : folder_("scenario-world-test"), world_(settings(folder_)) {}
 
     static app::ScenarioSettings settings(const app::TemporaryFolder& folder) {
@@ -60,11 +60,12 @@ TEST_F(ScenarioWorldTest, PathsReachSurvivorsAndTakeTheFirstInLoadOrder) {
     world_.runtime().keepAcrossLoads(*world_.runtime().findPath("Room Box"));
     ASSERT_EQ(run("start 1"), "");
     // The room's Probe survived the load and came first; the hall brought a second Probe.
-    EXPECT_EQ(runAll({"expect-scene 1", "expect-exists Hall", "expect-exists \"Room Box/Shelf/Jar\"",
-                      "expect-active \"Room Box/Drawer\" false", "expect-exists tag:Finder",
-                      "deactivate Probe", "expect-missing tag:Finder", "expect-exists Probe",
-                      "expect-active Probe false"}),
-              "");
+    EXPECT_EQ(
+        runAll({"expect-scene 1", "expect-exists Hall", "expect-exists \"Room Box/Shelf/Jar\"",
+                "expect-active \"Room Box/Drawer\" false", "expect-exists tag:Finder",
+                "deactivate Probe", "expect-missing tag:Finder", "expect-exists Probe",
+                "expect-active Probe false"}),
+        "");
     EXPECT_EQ(world_.runtime().findPath("Probe"), roomProbe);
     // Inactive objects are found by path, never by tag.
     EXPECT_EQ(runAll({"expect-exists \"Room Box/Drawer/Key\"", "expect-missing tag:Hidden"}), "");
@@ -73,7 +74,8 @@ TEST_F(ScenarioWorldTest, PathsReachSurvivorsAndTakeTheFirstInLoadOrder) {
 TEST_F(ScenarioWorldTest, MissingTargetsAreNamedByEveryKindOfCommand) {
     ASSERT_EQ(run("start"), "");
     const std::pair<const char*, const char*> cases[] = {
-        {"expect-exists \"Room Box/Cupboard\"", "expected an object \"Room Box/Cupboard\", got none"},
+        {"expect-exists \"Room Box/Cupboard\"",
+         "expected an object \"Room Box/Cupboard\", got none"},
         {"expect-active tag:Nobody true", "expected an active object tagged \"Nobody\", got none"},
         {"expect-exists tag:Hidden", "expected an active object tagged \"Hidden\", got none"},
         {"click Canvas/Start", "expected an object \"Canvas/Start\", got none"},
@@ -127,9 +129,9 @@ TEST_F(ScenarioWorldTest, WaitRunsFramesUntilTheSecondsHavePassed) {
         std::uint64_t frames;
     };
     const Case cases[] = {
-        {nullptr, "wait 2.9", 174}, {nullptr, "wait 0.01", 1}, {nullptr, "wait 1", 60},
-        {"frame-time 0.5", "wait 1", 2}, {"frame-time 0.3", "wait 1", 4},
-        {"frame-time 0.25", "wait 0.1", 1},
+        {nullptr, "wait 2.9", 174},      {nullptr, "wait 0.01", 1},
+        {nullptr, "wait 1", 60},         {"frame-time 0.5", "wait 1", 2},
+        {"frame-time 0.3", "wait 1", 4}, {"frame-time 0.25", "wait 0.1", 1},
     };
     for (const Case& c : cases) {
         if (c.frameTime) {
@@ -148,7 +150,8 @@ TEST_F(ScenarioWorldTest, RestartKeepsStoreClockHostAndCursorsButNoScene) {
     ASSERT_EQ(runAll({"start", "host-missing ShowPause", "clock 2026-03-01 08:30:00",
                       "pref-set kept 4", "frame-time 0.5", "frame 2"}),
               "");
-    world_.runtime().preferences().setInt("unflushed", 1);  // a game write the frame never committed
+    world_.runtime().preferences().setInt("unflushed",
+                                          1);  // a game write the frame never committed
     ASSERT_EQ(run("restart"), "");
     EXPECT_EQ(runAll({"expect-scene -1", "expect-missing Probe", "expect-pref kept 4",
                       "expect-pref unflushed absent", "expect-timescale 1", "expect-volume 1",
