@@ -23,9 +23,12 @@ CommandResult centreOf(ScenarioWorld& world, const std::string& word, glm::vec2&
     SceneObject* object = nullptr;
     if (auto missing = needTarget(world, word, object)) return missing;
     const auto r = platform::screenRectOf(*object);
-    if (!r) return failure(inQuotes(word) + " on an interface layer", "an object under no interface layer");
+    if (!r)
+        return failure(inQuotes(word) + " on an interface layer",
+                       "an object under no interface layer");
     if (!object->activeInHierarchy())
-        return failure(inQuotes(word) + " shown on screen", "an object that is not active in the hierarchy");
+        return failure(inQuotes(word) + " shown on screen",
+                       "an object that is not active in the hierarchy");
     out = r->center();
     return std::nullopt;
 }
@@ -40,15 +43,22 @@ CommandResult pointerAt(ScenarioWorld& world, const std::string& word, PointerSt
     // release, or both (a click), and the frames are run by the lines that follow.
     input.queuePointerMove(at);
     switch (step) {
-        case PointerStep::Press: input.queuePointerDown(at); break;
-        case PointerStep::Release: input.queuePointerUp(at); break;
-        case PointerStep::Both: input.queuePointerClick(at); break;
+        case PointerStep::Press:
+            input.queuePointerDown(at);
+            break;
+        case PointerStep::Release:
+            input.queuePointerUp(at);
+            break;
+        case PointerStep::Both:
+            input.queuePointerClick(at);
+            break;
     }
     return std::nullopt;
 }
 
 template <class Control>
-CommandResult needControl(ScenarioWorld& world, const std::string& word, const char* what, Control*& out) {
+CommandResult needControl(ScenarioWorld& world, const std::string& word, const char* what,
+                          Control*& out) {
     SceneObject* object = nullptr;
     if (auto missing = needTarget(world, word, object)) return missing;
     out = object->getComponent<Control>();
@@ -60,7 +70,9 @@ CommandResult needControl(ScenarioWorld& world, const std::string& word, const c
     return std::nullopt;
 }
 
-std::string boolText(bool b) { return b ? "true" : "false"; }
+std::string boolText(bool b) {
+    return b ? "true" : "false";
+}
 
 }  // namespace
 
@@ -106,7 +118,8 @@ CommandResult runExpectInteractable(ScenarioWorld& world, std::span<const std::s
     if (!control) return failure("a button, toggle or slider on " + inQuotes(args[0]), "none");
     const bool wanted = *parseBoolean(args[1]);
     if (control->interactable() == wanted) return std::nullopt;
-    return failure(inQuotes(args[0]) + " interactable " + boolText(wanted), boolText(control->interactable()));
+    return failure(inQuotes(args[0]) + " interactable " + boolText(wanted),
+                   boolText(control->interactable()));
 }
 
 }  // namespace app

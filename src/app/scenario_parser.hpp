@@ -38,7 +38,8 @@ class ScenarioSyntaxError : public std::runtime_error {
 /// Every line of the text that holds a command, in order. Lines end at "\n" ("\r\n" too).
 [[nodiscard]] std::vector<ScenarioLine> parseScenarioText(std::string_view text);
 
-/// Reads the file; throws ScenarioSyntaxError (line 0) when it cannot be read or is not UTF-8.
+/// Reads the file; throws ScenarioSyntaxError with line 0 when it cannot be read, and with the
+/// line when a line is not UTF-8 or cannot be split.
 [[nodiscard]] std::vector<ScenarioLine> parseScenarioFile(const std::filesystem::path& file);
 
 // Values ----------------------------------------------------------------------------------------
