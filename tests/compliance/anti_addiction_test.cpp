@@ -290,6 +290,90 @@ TEST_F(Limiter, TheRealTimeSequenceChecksOnceEvenWhileTheGameStandsStill) {
     EXPECT_EQ(checks(), 2);
 }
 
+/// A device clock one second further on at every reading, so a line that reuses one reading for
+/// several of its numbers shows it.
+class SteppingClock final : public DeviceClock {
+public:
+    void set(const LocalDateTime& t) { next_ = normalised(t); }
+    [[nodiscard]] LocalDateTime now() const override {
+        const LocalDateTime t = next_;
+        next_ = addSeconds(next_, 1);
+        return t;
+    }
+
+private:
+    mutable LocalDateTime next_;
+};
+
+TEST(LimiterClockReadings, EachNumberAndEachVerdictReadsTheClockAfresh) {
+    compliance::registerComplianceClasses();
+    TestWorld w;
+    auto clock = std::make_shared<SteppingClock>();
+    w.rt().services().host = std::make_shared<ScriptedNativeHost>();
+    w.rt().services().clock = clock;
+
+    // Start-up: the hour before midnight, the weekday of the next reading, after it.
+    clock->set(at(2026, 1, 11, 23, 59, 59));  // Sunday
+    Anti_addiction& a = w.rt().createObject("AntiAddiction").addComponent<Anti_addiction>();
+    w.frames(1);
+    EXPECT_EQ(w.logLines(), (std::vector<std::string>{"23", "Monday"}));
+
+    struct Case {
+        LocalDateTime first;  ///< the first reading of the call
+        bool holiday;         ///< isHoliday() or, when false here, isGameTime() is run
+        bool result;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        // The day line reads Thursday the 8th; the weekday, one reading later, is a Friday.
+        {at(2026, 1, 8, 23, 59, 59), true, true, {"8", "month:1days:9"}},
+        // Hour 20, then minute and second past nine o'clock; the verdict reads 21.
+        {at(2026, 1, 9, 20, 59, 58), false, false, {"当前时间为：20h59m0s", kNotPlayPeriod}},
+        // Hour 19, then minute and second of 20:00; the verdict reads 20.
+        {at(2026, 1, 9, 19, 59, 59), false, true, {"当前时间为：19h0m1s", kPlayPeriod}},
+    };
+    for (const Case& c : cases) {
+        w.log->clear();
+        clock->set(c.first);
+        EXPECT_EQ(c.holiday ? a.isHoliday() : a.isGameTime(), c.result);
+        EXPECT_EQ(w.logLines(), c.lines);
+    }
+}
+
+TEST(LimiterAcrossScenes, ThePlacedLimiterOfAReloadedSceneGivesWayAndTheChecksGoOn) {
+    compliance::registerComplianceClasses();
+    TestWorld w;
+    auto host = std::make_shared<ScriptedNativeHost>();
+    auto clock = std::make_shared<ScriptedClock>(at(2026, 1, 11, 20, 59, 30));  // Sunday
+    w.rt().services().host = host;
+    w.rt().services().clock = clock;
+    const std::string room = CARGO_TEST_FIXTURES "/scenario/limiter_room.json";
+    ASSERT_TRUE(w.rt().loadSceneFileNow(room)) << ::testing::PrintToString(w.logLines());
+    w.frames(1);
+    ASSERT_TRUE(Anti_addiction::Instance);
+    const ComponentHandle first = Anti_addiction::Instance.handle();
+    host->answer(w.rt(), "AntiAddiction", "notAdult");
+    w.frames(1);
+
+    // The same scene again: its own limiter is a second one and removes its whole object.
+    ASSERT_TRUE(w.rt().loadSceneFileNow(room));
+    w.frames(1);
+    ASSERT_EQ(Anti_addiction::Instance.handle(), first);
+    int limiters = 0;
+    w.rt().forEachObject([&limiters](SceneObject& o, bool) {
+        if (o.name() == "AntiAddiction") ++limiters;
+    });
+    EXPECT_EQ(limiters, 1);
+    EXPECT_EQ(host->countOf("RealName"), 1u);
+
+    // The surviving limiter's pending check, past 21:00:00, shows its own panel.
+    w.seconds(61);
+    const SceneObject* panel = Anti_addiction::Instance->notAdultPanel.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(w.logLines().back(), kBlocked);
+}
+
 TEST(LimiterStatics, EachRuntimeStartsWithoutALimiter) {
     compliance::registerComplianceClasses();
     {
