@@ -168,4 +168,25 @@ TEST_F(ScenarioWorldTest, RestartKeepsStoreClockHostAndCursorsButNoScene) {
     EXPECT_EQ(world_.clock().now().second, 2);
 }
 
+TEST_F(ScenarioWorldTest, HostMethodsFollowTheLastWordForEachMethod) {
+    struct Case {
+        const char* line;
+        bool showStart, showPause, showNext;
+    };
+    const Case cases[] = {
+        {"host-missing ShowPause", true, false, true},
+        {"host-missing *", false, false, false},
+        {"host-implements ShowNext ShowStart", true, false, true},
+        {"host-missing ShowStart", false, false, true},
+        {"host-implements *", true, true, true},
+        {"host-missing ShowNext ShowNext", true, true, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.line), "");
+        EXPECT_EQ(world_.host().implements("ShowStart"), c.showStart) << c.line;
+        EXPECT_EQ(world_.host().implements("ShowPause"), c.showPause) << c.line;
+        EXPECT_EQ(world_.host().implements("ShowNext"), c.showNext) << c.line;
+    }
+}
+
 }  // namespace
