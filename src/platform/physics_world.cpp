@@ -423,6 +423,12 @@ void PhysicsWorld::syncPoses() {
     btDiscreteDynamicsWorld& w = bullet_->world;
     // Nothing physics follows was moved by code, and no collider setting changed: the only
     // work left is what bodies carry along and flags set on them.
+    // A collider or body moved under another parent may belong to another body now.
+    if (SceneObject::hierarchyChanges() != seenHierarchyChanges_) {
+        seenHierarchyChanges_ = SceneObject::hierarchyChanges();
+        tearDown();
+        rebuild();
+    }
     const bool anyMoved = Transform::watchedChanges() != seenWatchedChanges_;
     const bool anySettings = Collider::settingsChanges() != seenSettingsChanges_;
     // Collider properties first: a change rebuilds everything, bodies included.

@@ -135,6 +135,7 @@ private:
     double accumulator_ = 0.0;  ///< scaled seconds not yet stepped
     std::uint64_t seenWatchedChanges_ = ~std::uint64_t{0};  ///< Transform::watchedChanges() last seen
     std::uint64_t seenSettingsChanges_ = ~std::uint64_t{0};
+    std::uint64_t seenHierarchyChanges_ = ~std::uint64_t{0};
     bool built_ = false;        ///< the library's world holds every entry
     std::uint32_t nextSerial_ = 1;
     std::vector<PairRecord> touching_;  ///< pairs touching after the last step, sorted by key

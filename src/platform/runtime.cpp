@@ -540,6 +540,7 @@ void Runtime::reparent(SceneObject& o, SceneObject* parent) {
         scene->roots.push_back(&o);
     if (scene != o.scene_) o.forEachInTree(true, [scene](SceneObject& x) { x.scene_ = scene; });
     o.transform().markWorldChanged();
+    ++SceneObject::hierarchyChanges_;
     objectActiveChanged(o);
 }
 

@@ -417,6 +417,27 @@ TEST(PhysicsBodies, ChildBodiesRideOnTheirParentAndAMoveByCodeTakesThemAlong) {
     }
 }
 
+TEST(PhysicsBodies, AColliderMovedUnderABodyMovesWithItFromThen) {
+    TestWorld w;
+    Runtime& rt = w.rt();
+    SceneObject& cart = makeBox(rt, "Cart", {.position = {0, 10, 0}, .kind = BoxSetup::Kinematic});
+    SceneObject& sign = makeBox(rt, "Sign", {.position = {5, 10, 0}, .size = {1, 1, 1}});
+    w.frames(2);
+    auto hit = physicsOf(rt).raycast({5, 20, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit && &hit->object() == &sign);
+    EXPECT_EQ(hit->rigidBody, nullptr);  // a static collider so far
+
+    sign.setParent(&cart);  // now part of the cart's body
+    w.frames(1);
+    hit = physicsOf(rt).raycast({5, 20, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit && &hit->object() == &sign);
+    EXPECT_EQ(hit->rigidBody, &bodyOf(cart));
+    bodyOf(cart).setKinematic(false);  // the cart falls and takes the sign along
+    w.frames(30);
+    EXPECT_LT(sign.transform().position().y, 9.0f);
+    EXPECT_NEAR(sign.transform().position().x - cart.transform().position().x, 5.0f, 1e-3f);
+}
+
 TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) {
     TestWorld w;
     Runtime& rt = w.rt();
