@@ -73,12 +73,43 @@ BENCHMARK(BM_WordMatcher);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const Data& d = data();
-    if (plainWalk(d.words, d.text) || d.matcher.containsAny(d.text)) {
-        std::fprintf(stderr, "badword_bench: the generated text holds a word; the data is wrong\n");
-        return 1;
+/// Both walks give the same answer on every text of a table, and the expected one: the timed
+/// text holds no word, and words planted at its start, middle and end, or standing alone, are
+/// found. A speed-up of a matcher that answers wrongly means nothing.
+bool walksAgree(const Data& d) {
+    const std::string& first = d.words.front();
+    const std::string& last = d.words.back();
+    const std::string half = d.text.substr(0, d.text.size() / 2);  // whole ideographs: 3 bytes each
+    struct Case {
+        const char* what;
+        std::string text;
+        bool holdsWord;
+    };
+    const Case cases[] = {
+        {"the timed text", d.text, false},
+        {"an empty text", "", false},
+        {"a word alone", last, true},
+        {"a word at the start", first + d.text, true},
+        {"a word in the middle", half + last + half, true},
+        {"a word at the end", d.text + first, true},
+        // One ideograph of a word is no word (words have two to four, the text none of theirs).
+        {"a word cut short", first.substr(0, 3) + d.text, false},
+    };
+    bool agree = true;
+    for (const Case& c : cases) {
+        const bool plain = plainWalk(d.words, c.text);
+        const bool ours = d.matcher.containsAny(c.text);
+        if (plain != ours || ours != c.holdsWord) {
+            std::fprintf(stderr, "badword_bench: %s: plain walk %d, word matcher %d, expected %d\n",
+                         c.what, plain, ours, c.holdsWord);
+            agree = false;
+        }
     }
+    return agree;
+}
+
+int main(int argc, char** argv) {
+    if (!walksAgree(data())) return 1;
     bench::Session session(argc, argv);
     session.run();
     // The session's figures are goals of "at most"; a speed-up is a goal of "at least", so
