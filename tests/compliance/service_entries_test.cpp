@@ -511,6 +511,17 @@ TEST_F(VideoIcons, IconsStartHiddenAndFollowEveryCallWhileEnabled) {
     EXPECT_FALSE(shown(b));
 }
 
+TEST_F(VideoIcons, ADestroyedInstanceTakesItsHandlerWithIt) {
+    PlayVideoIcon& a = addIcon("A");
+    PlayVideoIcon& b = addIcon("B");
+    w.frames(1);
+    w.rt().destroy(a.object());
+    w.frames(1);
+    ASSERT_EQ(PlayVideoIcon::ShowPlayerVideoIcon.size(), 1u);
+    PlayVideoIcon::ShowVideoIcon(true);
+    EXPECT_TRUE(shown(b));
+}
+
 TEST_F(VideoIcons, EachRuntimeStartsWithoutHandlers) {
     addIcon("A");
     ASSERT_FALSE(PlayVideoIcon::ShowPlayerVideoIcon.empty());
