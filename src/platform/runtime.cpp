@@ -187,6 +187,8 @@ void Runtime::frame() {
     time_.realTime += time_.realDeltaTime;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    // The next-frame waits queued so far are this frame's (stage 6).
+    nextFrameRunning_.swap(nextFrameWaits_);
 
     // 1. deliver host messages queued since the last frame; read input;
     deliverQueuedMessages();
@@ -696,11 +698,10 @@ SequenceHandle Runtime::startSequence(Component& owner, const char* name, Sequen
     }
     const std::uint32_t idx = allocSequenceSlot();
     const std::uint32_t gen = nextGeneration();
-    sequences_[idx] = SequenceSlot{h, gen, owner.handle_, name, false, false};
+    sequences_[idx] = SequenceSlot{h, gen, false, false, owner.handle_, name};
     h.promise().runtime = this;
     h.promise().self = {idx, gen};
     h.promise().nextFrameWaits = &nextFrameWaits_;
-    h.promise().frameCount = &time_.frameCount;
     owner.sequences_.push_back(idx);
     resumeSequence(idx, gen);
     return {idx, gen};
@@ -775,7 +776,7 @@ void Runtime::queueWait(Sequence::Handle h, WaitKind kind, double seconds) {
             std::push_heap(realTimers_.begin(), realTimers_.end(), TimerLater{});
             break;
         case WaitKind::NextFrame:
-            nextFrameWaits_.push_back(FrameWait{self.index, self.generation, time_.frameCount});
+            nextFrameWaits_.push_back(FrameWait{self.index, self.generation});
             break;
         case WaitKind::EndOfFrame:
             queue(endOfFrameWaits_, 0);
@@ -797,16 +798,9 @@ void Runtime::invokeLater(Component& c, std::string_view method, double seconds)
 }
 
 void Runtime::runDueTimers() {
-    if (!nextFrameWaits_.empty()) {
-        nextFrameRunning_.swap(nextFrameWaits_);
-        for (const FrameWait& t : nextFrameRunning_) {
-            if (t.frame >= time_.frameCount)
-                nextFrameWaits_.push_back(t);  // queued in this frame: resumes in the next
-            else
-                resumeSequence(t.index, t.generation);
-        }
-        nextFrameRunning_.clear();
-    }
+    // Taken when the frame began: what is queued from then on waits for the next one.
+    for (const FrameWait& t : nextFrameRunning_) resumeSequence(t.index, t.generation);
+    nextFrameRunning_.clear();
     runTimerHeap(scaledTimers_, time_.time);
     runTimerHeap(realTimers_, time_.realTime);
 }

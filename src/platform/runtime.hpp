@@ -230,13 +230,14 @@ private:
         Component* component = nullptr;
         std::uint32_t generation = 0;
     };
+    /// 32 bytes, what a resume checks first: two slots share a cache line.
     struct SequenceSlot {
         Sequence::Handle coroutine;
         std::uint32_t generation = 0;
-        ComponentHandle owner;
-        const char* name = "";
         bool running = false;
         bool cancelled = false;
+        ComponentHandle owner;
+        const char* name = "";
     };
     /// A sleeping sequence or delayed call, keyed by due time; ties keep queuing order.
     struct Timer {
@@ -328,8 +329,8 @@ private:
     std::vector<std::uint32_t> freeSequences_;
     std::vector<Timer> scaledTimers_;  ///< min-heap on due scaled time
     std::vector<Timer> realTimers_;    ///< min-heap on due real time
-    std::vector<FrameWait> nextFrameWaits_;
-    std::vector<FrameWait> nextFrameRunning_;
+    std::vector<FrameWait> nextFrameWaits_;    ///< queued in this frame (or before it began)
+    std::vector<FrameWait> nextFrameRunning_;  ///< queued before this frame: resumed in it
     std::vector<Timer> endOfFrameWaits_;
     std::vector<Timer> endOfFrameRunning_;
     std::vector<Timer> timerStash_;

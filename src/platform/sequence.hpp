@@ -28,12 +28,11 @@ namespace platform {
 
 class Runtime;
 
-/// A sequence waiting for the next frame. `frame` is the frame in which it started waiting: it is
-/// never resumed in that same frame.
+/// A sequence waiting for the next frame. The runtime takes the waits queued so far when a frame
+/// begins, so one queued during a frame is never resumed in that same frame.
 struct FrameWait {
     std::uint32_t index;
     std::uint32_t generation;
-    std::uint64_t frame;
 };
 
 class Sequence {
@@ -42,9 +41,8 @@ public:
         Runtime* runtime = nullptr;
         SequenceHandle self;
         std::exception_ptr error;
-        /// The runtime's next-frame queue and frame counter: the commonest wait skips the runtime.
+        /// The runtime's next-frame queue: the commonest wait skips the runtime.
         std::vector<FrameWait>* nextFrameWaits = nullptr;
-        const std::uint64_t* frameCount = nullptr;
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -101,7 +99,7 @@ struct NextFrameWait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        p.nextFrameWaits->push_back(FrameWait{p.self.index, p.self.generation, *p.frameCount});
+        p.nextFrameWaits->push_back(FrameWait{p.self.index, p.self.generation});
     }
     void await_resume() const noexcept {}
 };
