@@ -733,6 +733,26 @@ void Runtime::stopSequences(Component& owner) {
         endResumedSequence(idx);
 }
 
+[[gnu::always_inline]] inline bool Runtime::resumeInNextFramePass(std::uint32_t idx, std::uint32_t gen) {
+    if (idx >= sequences_.size()) return false;
+    SequenceSlot* s = &sequences_[idx];
+    if (s->generation != gen || s->running) return false;
+    s->running = true;
+    const Sequence::Handle h = s->coroutine;
+    Sequence::promise_type& p = h.promise();
+    p.inNextFramePass = true;
+    p.waitsAgain = false;
+    h.resume();
+    p.inNextFramePass = false;
+    s = &sequences_[idx];  // the table may have grown meanwhile
+    s->running = false;
+    if (h.done() || s->cancelled) [[unlikely]] {
+        endResumedSequence(idx);
+        return false;
+    }
+    return p.waitsAgain;
+}
+
 void Runtime::endResumedSequence(std::uint32_t idx) {
     SequenceSlot& s = sequences_[idx];
     if (std::exception_ptr error = s.coroutine.promise().error) {
@@ -798,9 +818,20 @@ void Runtime::invokeLater(Component& c, std::string_view method, double seconds)
 }
 
 void Runtime::runDueTimers() {
-    // Taken when the frame began: what is queued from then on waits for the next one.
-    for (const FrameWait& t : nextFrameRunning_) resumeSequence(t.index, t.generation);
-    nextFrameRunning_.clear();
+    // Taken when the frame began: what is queued from then on waits for the next one. A
+    // sequence that waits for the next frame again keeps its entry, compacted in place.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < nextFrameRunning_.size(); ++i) {
+        const FrameWait t = nextFrameRunning_[i];
+        if (resumeInNextFramePass(t.index, t.generation)) nextFrameRunning_[kept++] = t;
+    }
+    nextFrameRunning_.resize(kept);
+    if (nextFrameWaits_.empty()) {
+        nextFrameWaits_.swap(nextFrameRunning_);
+    } else {
+        nextFrameWaits_.insert(nextFrameWaits_.end(), nextFrameRunning_.begin(), nextFrameRunning_.end());
+        nextFrameRunning_.clear();
+    }
     runTimerHeap(scaledTimers_, time_.time);
     runTimerHeap(realTimers_, time_.realTime);
 }

@@ -292,6 +292,8 @@ private:
     void resumeSequence(std::uint32_t index, std::uint32_t generation);
     void finishSequence(std::uint32_t index);
     void endResumedSequence(std::uint32_t index);
+    /// Resumes a sequence from the next-frame pass; true when it waits for the next frame again.
+    bool resumeInNextFramePass(std::uint32_t index, std::uint32_t generation);
     std::uint32_t allocSequenceSlot();
 
     // scenes

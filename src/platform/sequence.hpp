@@ -43,6 +43,10 @@ public:
         std::exception_ptr error;
         /// The runtime's next-frame queue: the commonest wait skips the runtime.
         std::vector<FrameWait>* nextFrameWaits = nullptr;
+        /// Set while the runtime's next-frame pass resumes this sequence: waiting for the next
+        /// frame again then only raises `waitsAgain`, and the pass keeps its entry.
+        bool inNextFramePass = false;
+        bool waitsAgain = false;
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -99,7 +103,10 @@ struct NextFrameWait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
         auto& p = h.promise();
-        p.nextFrameWaits->push_back(FrameWait{p.self.index, p.self.generation});
+        if (p.inNextFramePass)
+            p.waitsAgain = true;
+        else
+            p.nextFrameWaits->push_back(FrameWait{p.self.index, p.self.generation});
     }
     void await_resume() const noexcept {}
 };
