@@ -144,9 +144,9 @@ std::optional<std::string> checkWord(const ArgSpec& arg, const std::string& word
 
 }  // namespace
 
-std::string usageOf(const CommandSpec& spec) {
-    std::string out(spec.name);
-    for (const ArgSpec& a : spec.args) {
+std::string usageOf(const CommandSpec& command) {
+    std::string out(command.name);
+    for (const ArgSpec& a : command.args) {
         const bool optional = a.arity == Arity::Optional || a.arity == Arity::ZeroOrMore;
         const bool repeats = a.arity == Arity::OneOrMore || a.arity == Arity::ZeroOrMore;
         out += optional ? " [" : " ";
@@ -157,30 +157,30 @@ std::string usageOf(const CommandSpec& spec) {
     return out;
 }
 
-std::optional<std::string> checkArguments(const CommandSpec& spec,
+std::optional<std::string> checkArguments(const CommandSpec& command,
                                           std::span<const std::string> args) {
-    auto requiredFrom = [&spec](std::size_t i) {
+    auto requiredFrom = [&command](std::size_t i) {
         std::size_t n = 0;
-        for (; i < spec.args.size(); ++i)
-            if (spec.args[i].arity == Arity::One || spec.args[i].arity == Arity::OneOrMore) ++n;
+        for (; i < command.args.size(); ++i)
+            if (command.args[i].arity == Arity::One || command.args[i].arity == Arity::OneOrMore) ++n;
         return n;
     };
     bool unbounded = false;
     std::size_t most = 0;
-    for (const ArgSpec& a : spec.args) {
+    for (const ArgSpec& a : command.args) {
         if (a.arity == Arity::OneOrMore || a.arity == Arity::ZeroOrMore) unbounded = true;
         ++most;
     }
-    const std::string usage = "usage: " + usageOf(spec);
+    const std::string usage = "usage: " + usageOf(command);
     if (args.size() < requiredFrom(0))
-        return "\"" + std::string(spec.name) + "\" needs more words (" + usage + ")";
+        return "\"" + std::string(command.name) + "\" needs more words (" + usage + ")";
     if (!unbounded && args.size() > most)
-        return "\"" + std::string(spec.name) + "\" takes at most " + std::to_string(most) +
+        return "\"" + std::string(command.name) + "\" takes at most " + std::to_string(most) +
                " word" + (most == 1 ? "" : "s") + " after it, got " + std::to_string(args.size()) +
                " (" + usage + ")";
     std::size_t used = 0;
-    for (std::size_t i = 0; i < spec.args.size(); ++i) {
-        const ArgSpec& a = spec.args[i];
+    for (std::size_t i = 0; i < command.args.size(); ++i) {
+        const ArgSpec& a = command.args[i];
         const std::size_t left = args.size() - used;
         const std::size_t later = requiredFrom(i + 1);
         std::size_t take = 0;

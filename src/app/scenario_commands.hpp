@@ -67,10 +67,10 @@ struct CommandSpec {
 [[nodiscard]] const CommandSpec* findScenarioCommand(std::string_view name);
 
 /// "NAME ARG [ARG] ARG..." for messages.
-[[nodiscard]] std::string usageOf(const CommandSpec& spec);
+[[nodiscard]] std::string usageOf(const CommandSpec& command);
 
 /// Checks the words after the command name; the reason when they do not fit.
-[[nodiscard]] std::optional<std::string> checkArguments(const CommandSpec& spec,
+[[nodiscard]] std::optional<std::string> checkArguments(const CommandSpec& command,
                                                         std::span<const std::string> args);
 
 /// Finds the object that the checked TARGET word names into `out`; when there is none, the

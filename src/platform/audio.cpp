@@ -35,18 +35,18 @@ AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& 
         throw std::runtime_error("file too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw std::runtime_error(SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     // freesrc = 1: the reader is closed whatever the outcome.
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) throw std::runtime_error(SDL_GetError());
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &data, &length)) throw std::runtime_error(SDL_GetError());
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
-    if (spec.channels == 0 || spec.freq <= 0)
+    if (wavFormat.channels == 0 || wavFormat.freq <= 0)
         throw std::runtime_error("no channels or no sample rate");
 
     SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                       spec.channels, spec.freq);
+    const int need = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                                       wavFormat.channels, wavFormat.freq);
     if (need < 0) throw std::runtime_error(SDL_GetError());
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length) *
                                      static_cast<std::size_t>(need ? cvt.len_mult : 1));
@@ -58,11 +58,11 @@ AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& 
         if (SDL_ConvertAudio(&cvt) != 0) throw std::runtime_error(SDL_GetError());
         converted = static_cast<std::size_t>(cvt.len_cvt);
     }
-    const std::size_t frameBytes = sizeof(float) * spec.channels;
-    std::vector<float> samples((converted / frameBytes) * spec.channels);
+    const std::size_t frameBytes = sizeof(float) * wavFormat.channels;
+    std::vector<float> samples((converted / frameBytes) * wavFormat.channels);
     if (!samples.empty())
         std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
-    return AudioClip(std::move(name), spec.channels, spec.freq, std::move(samples));
+    return AudioClip(std::move(name), wavFormat.channels, wavFormat.freq, std::move(samples));
 }
 
 // Headless output

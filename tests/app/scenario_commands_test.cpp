@@ -61,9 +61,9 @@ const char* const kFormatCommands[] = {
 
 TEST(ScenarioCommands, EveryCommandOfTheFormatIsKnownAndRuns) {
     for (const char* name : kFormatCommands) {
-        const app::CommandSpec* spec = app::findScenarioCommand(name);
-        ASSERT_NE(spec, nullptr) << name;
-        EXPECT_NE(spec->run, nullptr) << name << " has no handler in this build";
+        const app::CommandSpec* command = app::findScenarioCommand(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_NE(command->run, nullptr) << name << " has no handler in this build";
     }
     EXPECT_EQ(app::findScenarioCommand("expect-scen"), nullptr);
 }
@@ -120,9 +120,9 @@ TEST(ScenarioCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
         {"expect-visible", {"A", "yes"}, "true or false for true|false, got \"yes\""},
     };
     for (const ArgumentCase& c : cases) {
-        const app::CommandSpec* spec = app::findScenarioCommand(c.command);
-        ASSERT_NE(spec, nullptr) << c.command;
-        const auto error = app::checkArguments(*spec, c.args);
+        const app::CommandSpec* command = app::findScenarioCommand(c.command);
+        ASSERT_NE(command, nullptr) << c.command;
+        const auto error = app::checkArguments(*command, c.args);
         if (!c.error) {
             EXPECT_FALSE(error.has_value()) << c.command << ": " << error.value_or("");
         } else if (!error) {
