@@ -994,9 +994,20 @@ void Runtime::advanceSceneLoads() {
 
 void Runtime::unloadScene(Scene& scene) {
     scene.loaded = false;
-    const std::vector<SceneObject*> roots = scene.roots;
-    for (SceneObject* r : roots)
-        if (resolve(r->handle())) destroyNow(*r);
+    // The roots list is emptied first: taking each root out of it one by one would cost a walk
+    // of the list per root.
+    std::vector<ObjectHandle> roots;
+    roots.reserve(scene.roots.size());
+    for (SceneObject* r : scene.roots) roots.push_back(r->handle());
+    scene.roots.clear();
+    for (ObjectHandle h : roots)
+        if (SceneObject* r = resolve(h)) destroyNow(*r);
+    // Objects a notice made in the ending scene meanwhile go with it.
+    while (!scene.roots.empty()) {
+        SceneObject* r = scene.roots.back();
+        scene.roots.pop_back();
+        destroyNow(*r);
+    }
     std::erase_if(scenes_, [&scene](const auto& p) { return p.get() == &scene; });
 }
 
