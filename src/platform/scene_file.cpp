@@ -258,12 +258,12 @@ void SceneStager::applyFields(Node& n) {
 }
 
 SceneObject* SceneStager::objectById(std::string_view id) {
-    auto it = objectIds_.find(std::string(id));
+    auto it = objectIds_.find(id);
     return it == objectIds_.end() ? nullptr : it->second;
 }
 
 Component* SceneStager::componentById(std::string_view id) {
-    auto it = componentIds_.find(std::string(id));
+    auto it = componentIds_.find(id);
     return it == componentIds_.end() ? nullptr : it->second;
 }
 

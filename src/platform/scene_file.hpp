@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -74,8 +75,13 @@ private:
     std::size_t created_ = 0;
     std::size_t applied_ = 0;
     std::unordered_map<std::string, std::string> idPaths_;  ///< id -> where the file gives it
-    std::unordered_map<std::string, SceneObject*> objectIds_;
-    std::unordered_map<std::string, Component*> componentIds_;
+    /// Looked up by string_view, without making a string per reference.
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, SceneObject*, IdHash, std::equal_to<>> objectIds_;
+    std::unordered_map<std::string, Component*, IdHash, std::equal_to<>> componentIds_;
 };
 
 /// Reads a whole file as text; throws SceneFileError naming the file when it cannot.
