@@ -12,6 +12,7 @@
 #include "app/scenario_commands_physics.hpp"
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
+#include "platform/input.hpp"
 #include "platform/class_registry.hpp"
 #include "platform/component.hpp"
 #include "platform/scene_object.hpp"
@@ -48,13 +49,6 @@ std::string inQuotes(std::string_view text) {
 // ----------------------------------------------------------------------------------
 
 namespace {
-
-bool isKeyName(std::string_view k) {
-    if (k.size() == 1) return (k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9');
-    for (std::string_view named : {"Escape", "Space", "Return", "Up", "Down", "Left", "Right"})
-        if (k == named) return true;
-    return false;
-}
 
 /// Nothing when `word` fits `arg`, else what was expected.
 std::optional<std::string> checkWord(const ArgSpec& arg, const std::string& word) {
@@ -112,7 +106,7 @@ std::optional<std::string> checkWord(const ArgSpec& arg, const std::string& word
             what = "on or off";
             break;
         case ArgKind::Key:
-            ok = isKeyName(word);
+            ok = platform::keyFromName(word).has_value();
             what = "a key (A-Z, 0-9, Escape, Space, Return, Up, Down, Left, Right)";
             break;
         case ArgKind::IntegerOrAbsent:
