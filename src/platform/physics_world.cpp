@@ -33,11 +33,6 @@ enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
 /// go through a parent's inverse and come back a few ulps off.
 constexpr float kPoseSlack = 1e-4f;
 
-glm::vec3 worldScaleOf(const Transform& t) {
-    const glm::mat4 m = t.localToWorld();
-    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-}
-
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// The mass a body is built with: kilograms, 1 kg for values that are not positive numbers.
@@ -315,7 +310,7 @@ void PhysicsWorld::buildCollider(ColliderEntry& e) {
     e.size = box->size_;
     e.center = box->center_;
     e.trigger = box->isTrigger_;
-    e.scale = worldScaleOf(t);
+    e.scale = t.lossyScale();
     const glm::vec3 half = glm::max(glm::abs(e.size * e.scale) * 0.5f, glm::vec3(1e-4f));
     e.shape = std::make_unique<btBoxShape>(toBt(half));
     // A box's margin sits inside its extents; keep it below half the thinnest side.
@@ -441,7 +436,7 @@ void PhysicsWorld::syncPoses() {
                            (c->owner && c->owner->component->transform().worldVersion() != c->ownerWorldVersion);
         if (!changed && !moved) continue;
         if (!changed) {
-            const glm::vec3 s = worldScaleOf(t);
+            const glm::vec3 s = t.lossyScale();
             changed = glm::any(glm::greaterThan(glm::abs(s - c->scale), glm::vec3(kPoseSlack)));
         }
         if (!changed && c->owner) {
