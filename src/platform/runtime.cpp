@@ -73,8 +73,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(options) {
     active_->loaded = true;
     scaledTimers_.reserve(256);
     realTimers_.reserve(64);
-    nextFrameWaits_.reserve(64);
-    nextFrameRunning_.reserve(64);
+    nextFrame_.reserve(64);
     endOfFrameWaits_.reserve(64);
     endOfFrameRunning_.reserve(64);
     timerStash_.reserve(64);
@@ -188,7 +187,7 @@ void Runtime::frame() {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
     // The next-frame waits queued so far are this frame's (stage 6).
-    nextFrameRunning_.swap(nextFrameWaits_);
+    nextFrameTaken_ = nextFrame_.size();
 
     // 1. deliver host messages queued since the last frame; read input;
     deliverQueuedMessages();
@@ -488,8 +487,9 @@ void Runtime::releaseTree(SceneObject& o) {
         for (auto& c : x->components_) {
             leaveFrameLists(*c);
             for (std::uint32_t s : c->sequences_)
-                if (sequences_[s].coroutine && !sequences_[s].running) {
+                if (sequences_[s].coroutine && !(sequences_[s].coroutine.promise().state & Sequence::kRunning)) {
                     auto h = sequences_[s].coroutine;
+                    unlistNextFrame(h);
                     sequences_[s] = {};
                     freeSequences_.push_back(s);
                     h.destroy();
@@ -698,10 +698,10 @@ SequenceHandle Runtime::startSequence(Component& owner, const char* name, Sequen
     }
     const std::uint32_t idx = allocSequenceSlot();
     const std::uint32_t gen = nextGeneration();
-    sequences_[idx] = SequenceSlot{h, gen, false, false, owner.handle_, name};
+    sequences_[idx] = SequenceSlot{h, gen, owner.handle_, name};
     h.promise().runtime = this;
     h.promise().self = {idx, gen};
-    h.promise().nextFrameWaits = &nextFrameWaits_;
+    h.promise().nextFrame = &nextFrame_;
     owner.sequences_.push_back(idx);
     resumeSequence(idx, gen);
     return {idx, gen};
@@ -711,46 +711,85 @@ void Runtime::stopSequences(Component& owner) {
     for (std::size_t i = owner.sequences_.size(); i-- > 0;) {
         if (i >= owner.sequences_.size()) continue;
         const std::uint32_t idx = owner.sequences_[i];
-        if (sequences_[idx].running)
-            sequences_[idx].cancelled = true;  // ends when it next suspends
+        std::uint8_t& state = sequences_[idx].coroutine.promise().state;
+        if (state & Sequence::kRunning)
+            state |= Sequence::kCancelled;  // ends when it next suspends
         else
             finishSequence(idx);
     }
 }
 
-[[gnu::always_inline]] inline void Runtime::resumeSequence(std::uint32_t idx, std::uint32_t gen) {
+void Runtime::resumeSequence(std::uint32_t idx, std::uint32_t gen) {
     if (idx >= sequences_.size()) return;
-    SequenceSlot* s = &sequences_[idx];
     // A free slot has generation 0, which no handle carries.
-    if (s->generation != gen || s->running) return;
-    s->running = true;
-    const Sequence::Handle h = s->coroutine;
+    if (sequences_[idx].generation != gen) return;
+    const Sequence::Handle h = sequences_[idx].coroutine;
+    Sequence::promise_type& p = h.promise();
+    if (p.state & Sequence::kRunning) return;
+    p.state = Sequence::kRunning;
     h.resume();
-    s = &sequences_[idx];  // the table may have grown meanwhile
-    s->running = false;
+    const std::uint8_t state = p.state;
+    p.state = 0;
     // An error ends the coroutine too (it reaches its final suspension).
-    if (h.done() || s->cancelled) [[unlikely]]
+    if (h.done() || (state & Sequence::kCancelled)) [[unlikely]]
         endResumedSequence(idx);
 }
 
-[[gnu::always_inline]] inline bool Runtime::resumeInNextFramePass(std::uint32_t idx, std::uint32_t gen) {
-    if (idx >= sequences_.size()) return false;
-    SequenceSlot* s = &sequences_[idx];
-    if (s->generation != gen || s->running) return false;
-    s->running = true;
-    const Sequence::Handle h = s->coroutine;
-    Sequence::promise_type& p = h.promise();
-    p.inNextFramePass = true;
-    p.waitsAgain = false;
-    h.resume();
-    p.inNextFramePass = false;
-    s = &sequences_[idx];  // the table may have grown meanwhile
-    s->running = false;
-    if (h.done() || s->cancelled) [[unlikely]] {
-        endResumedSequence(idx);
-        return false;
+void Runtime::runNextFramePass() {
+    // The entries present when the frame began are this frame's; a sequence that waits for the
+    // next frame again keeps its entry, compacted in place, and what was queued meanwhile moves
+    // down behind the kept ones. Every entry names a live coroutine or none (see
+    // unlistNextFrame), so a resume here needs no slot lookup.
+    const std::size_t taken = nextFrameTaken_;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < taken; ++i) {
+        const std::coroutine_handle<> entry = nextFrame_[i];
+        if (!entry) continue;
+        const Sequence::Handle h = Sequence::Handle::from_address(entry.address());
+        Sequence::promise_type& p = h.promise();
+        // Never running: a running sequence waits for nothing, and the entry of the one running
+        // now is behind the pass.
+        p.state = Sequence::kRunning | Sequence::kInNextFramePass;
+        h.resume();
+        const std::uint8_t state = p.state;
+        if (h.done() || (state & Sequence::kCancelled)) [[unlikely]] {
+            p.state = 0;
+            endResumedSequence(p.self.index);  // clears its entry
+            continue;
+        }
+        p.state = 0;
+        if (state & Sequence::kWaitsAgain) {
+            if (kept != i) [[unlikely]] {
+                p.nextFramePos = static_cast<std::uint32_t>(kept);
+                nextFrame_[kept] = entry;
+            }
+            ++kept;
+        } else {
+            p.nextFramePos = Sequence::kNotListed;
+        }
     }
-    return p.waitsAgain;
+    if (kept != taken) {
+        for (std::size_t i = taken; i < nextFrame_.size(); ++i) {
+            const std::coroutine_handle<> entry = nextFrame_[i];
+            if (!entry) continue;
+            Sequence::Handle::from_address(entry.address()).promise().nextFramePos = static_cast<std::uint32_t>(kept);
+            nextFrame_[kept++] = entry;
+        }
+        nextFrame_.resize(kept);
+    }
+    nextFrameTaken_ = 0;
+}
+
+void Sequence::promise_type::listNextFrame(std::coroutine_handle<> self) {
+    nextFramePos = static_cast<std::uint32_t>(nextFrame->size());
+    nextFrame->push_back(self);
+}
+
+void Runtime::unlistNextFrame(Sequence::Handle h) {
+    Sequence::promise_type& p = h.promise();
+    if (p.nextFramePos == Sequence::kNotListed) return;
+    nextFrame_[p.nextFramePos] = {};
+    p.nextFramePos = Sequence::kNotListed;
 }
 
 void Runtime::endResumedSequence(std::uint32_t idx) {
@@ -773,6 +812,7 @@ void Runtime::finishSequence(std::uint32_t idx) {
     Sequence::Handle h = s.coroutine;
     if (!h) return;
     if (Component* owner = resolve(s.owner)) swapRemove(owner->sequences_, idx);
+    unlistNextFrame(h);
     s = {};
     freeSequences_.push_back(idx);
     h.destroy();
@@ -796,7 +836,7 @@ void Runtime::queueWait(Sequence::Handle h, WaitKind kind, double seconds) {
             std::push_heap(realTimers_.begin(), realTimers_.end(), TimerLater{});
             break;
         case WaitKind::NextFrame:
-            nextFrameWaits_.push_back(FrameWait{self.index, self.generation});
+            h.promise().waitNextFrame(h);
             break;
         case WaitKind::EndOfFrame:
             queue(endOfFrameWaits_, 0);
@@ -818,20 +858,7 @@ void Runtime::invokeLater(Component& c, std::string_view method, double seconds)
 }
 
 void Runtime::runDueTimers() {
-    // Taken when the frame began: what is queued from then on waits for the next one. A
-    // sequence that waits for the next frame again keeps its entry, compacted in place.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < nextFrameRunning_.size(); ++i) {
-        const FrameWait t = nextFrameRunning_[i];
-        if (resumeInNextFramePass(t.index, t.generation)) nextFrameRunning_[kept++] = t;
-    }
-    nextFrameRunning_.resize(kept);
-    if (nextFrameWaits_.empty()) {
-        nextFrameWaits_.swap(nextFrameRunning_);
-    } else {
-        nextFrameWaits_.insert(nextFrameWaits_.end(), nextFrameRunning_.begin(), nextFrameRunning_.end());
-        nextFrameRunning_.clear();
-    }
+    runNextFramePass();
     runTimerHeap(scaledTimers_, time_.time);
     runTimerHeap(realTimers_, time_.realTime);
 }

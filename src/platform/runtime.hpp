@@ -230,12 +230,10 @@ private:
         Component* component = nullptr;
         std::uint32_t generation = 0;
     };
-    /// 32 bytes, what a resume checks first: two slots share a cache line.
+    /// Whether a sequence is running or stopped lives in its promise (`Sequence::StateBit`).
     struct SequenceSlot {
         Sequence::Handle coroutine;
         std::uint32_t generation = 0;
-        bool running = false;
-        bool cancelled = false;
         ComponentHandle owner;
         const char* name = "";
     };
@@ -292,8 +290,9 @@ private:
     void resumeSequence(std::uint32_t index, std::uint32_t generation);
     void finishSequence(std::uint32_t index);
     void endResumedSequence(std::uint32_t index);
-    /// Resumes a sequence from the next-frame pass; true when it waits for the next frame again.
-    bool resumeInNextFramePass(std::uint32_t index, std::uint32_t generation);
+    void runNextFramePass();
+    /// Clears the sequence's entry in the next-frame list, if it has one, before it is destroyed.
+    void unlistNextFrame(Sequence::Handle h);
     std::uint32_t allocSequenceSlot();
 
     // scenes
@@ -331,8 +330,8 @@ private:
     std::vector<std::uint32_t> freeSequences_;
     std::vector<Timer> scaledTimers_;  ///< min-heap on due scaled time
     std::vector<Timer> realTimers_;    ///< min-heap on due real time
-    std::vector<FrameWait> nextFrameWaits_;    ///< queued in this frame (or before it began)
-    std::vector<FrameWait> nextFrameRunning_;  ///< queued before this frame: resumed in it
+    NextFrameList nextFrame_;         ///< sequences waiting for a next frame
+    std::size_t nextFrameTaken_ = 0;  ///< entries queued before this frame began: resumed in it
     std::vector<Timer> endOfFrameWaits_;
     std::vector<Timer> endOfFrameRunning_;
     std::vector<Timer> timerStash_;

@@ -28,25 +28,32 @@ namespace platform {
 
 class Runtime;
 
-/// A sequence waiting for the next frame. The runtime takes the waits queued so far when a frame
-/// begins, so one queued during a frame is never resumed in that same frame.
-struct FrameWait {
-    std::uint32_t index;
-    std::uint32_t generation;
-};
+/// The runtime's list of sequences waiting for the next frame. A sequence ended while it waits
+/// leaves an empty entry behind; the runtime resumes the entries present when a frame begins, so
+/// one queued during a frame is never resumed in that same frame.
+using NextFrameList = std::vector<std::coroutine_handle<>>;
 
 class Sequence {
 public:
+    /// `promise_type::state` bits.
+    enum StateBit : std::uint8_t {
+        kRunning = 1,           ///< being resumed now
+        kInNextFramePass = 2,   ///< resumed by the next-frame pass, which keeps its entry...
+        kWaitsAgain = 4,        ///< ...when it waits for the next frame again
+        kCancelled = 8,         ///< stopped while running: ends when it next suspends
+    };
+    static constexpr std::uint32_t kNotListed = 0xffffffffu;
+
     struct promise_type {
         Runtime* runtime = nullptr;
         SequenceHandle self;
         std::exception_ptr error;
-        /// The runtime's next-frame queue: the commonest wait skips the runtime.
-        std::vector<FrameWait>* nextFrameWaits = nullptr;
-        /// Set while the runtime's next-frame pass resumes this sequence: waiting for the next
-        /// frame again then only raises `waitsAgain`, and the pass keeps its entry.
-        bool inNextFramePass = false;
-        bool waitsAgain = false;
+        /// The runtime's next-frame list, and this sequence's entry in it (or kNotListed). The
+        /// runtime clears the entry when the sequence ends, so the list never names a destroyed
+        /// coroutine and resuming from it needs no lookup.
+        NextFrameList* nextFrame = nullptr;
+        std::uint32_t nextFramePos = kNotListed;
+        std::uint8_t state = 0;
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -55,6 +62,17 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        /// Queues this sequence for the next frame. Resumed by the next-frame pass, it keeps
+        /// the entry it has.
+        void waitNextFrame(std::coroutine_handle<> self) {
+            if (state & kInNextFramePass) [[likely]]
+                state |= kWaitsAgain;
+            else
+                listNextFrame(self);
+        }
+        /// Out of line, so that a sequence's own code stays small on the path it takes each frame.
+        [[gnu::noinline]] void listNextFrame(std::coroutine_handle<> self);
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -96,18 +114,12 @@ struct SequenceWait {
 [[nodiscard]] inline SequenceWait waitRealSeconds(double realSeconds) {
     return {WaitKind::RealSeconds, realSeconds};
 }
-/// Waiting for the next frame queues two words straight into the runtime's list.
+/// Waiting for the next frame queues the coroutine straight into the runtime's list.
 struct NextFrameWait {
     /// Seen as a general wait, it goes through the runtime like the others.
     operator SequenceWait() const { return {WaitKind::NextFrame, 0.0}; }
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const {
-        auto& p = h.promise();
-        if (p.inNextFramePass)
-            p.waitsAgain = true;
-        else
-            p.nextFrameWaits->push_back(FrameWait{p.self.index, p.self.generation});
-    }
+    void await_suspend(Sequence::Handle h) const { h.promise().waitNextFrame(h); }
     void await_resume() const noexcept {}
 };
 

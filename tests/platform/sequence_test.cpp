@@ -296,3 +296,64 @@ TEST(Sequence, ScaledWaitResumesWhenTimeRunsAgain) {
     w.frames(1);
     EXPECT_EQ(clock.resumedIn, std::optional<std::uint64_t>(660));
 }
+
+// Sequences that stop and start one another while the frame resumes them ----------------------
+
+namespace {
+
+/// Ticks every frame; on the frame given, the one marked as the conductor stops the sequences
+/// of the components before and after it and starts a new ticker, all in the middle of the pass.
+class SqTicker : public Component {
+public:
+    static void describe(ClassBuilder<SqTicker>& c) { c.name("SqTicker"); }
+
+    std::string tag;
+    std::vector<SqTicker*> toStop;
+    SqTicker* toStart = nullptr;
+    std::uint64_t actIn = 0;
+
+    Sequence Tick() {
+        Marker m(tag);
+        for (;;) {
+            notices().push_back(tag);
+            if (runtime().time().frameCount == actIn) {
+                for (SqTicker* t : toStop) t->stopAllSequences();
+                if (toStart) toStart->startSequence("Tick", toStart->Tick());
+            }
+            co_await nextFrame();
+        }
+    }
+};
+
+}  // namespace
+
+TEST(Sequence, StoppingAndStartingOthersDuringTheFramesPass) {
+    TestWorld w;
+    std::vector<SqTicker*> t;
+    for (const char* tag : {"a", "b", "c", "d", "e"}) {
+        auto& ticker = w.rt().createObject(tag).addComponent<SqTicker>();
+        ticker.tag = tag;
+        t.push_back(&ticker);
+    }
+    // c, resumed third, stops a (already resumed this frame) and d (not yet), and starts e.
+    t[2]->toStop = {t[0], t[3]};
+    t[2]->toStart = t[4];
+    t[2]->actIn = 2;
+    for (int i = 0; i < 4; ++i) t[i]->startSequence("Tick", t[i]->Tick());
+    w.frames(1);
+    notices().clear();
+    w.frames(1);
+    // e runs up to its first wait at once and is resumed from the next frame on; d never again.
+    EXPECT_EQ(notices(), (Notices{"a", "b", "c", "a ended", "d ended", "e"}));
+    notices().clear();
+    w.frames(2);
+    EXPECT_EQ(notices(), (Notices{"b", "c", "e", "b", "c", "e"}));
+    // A stopped sequence's place is reused by new ones without the old entry being resumed.
+    notices().clear();
+    t[2]->actIn = 0;
+    t[1]->stopAllSequences();
+    t[0]->startSequence("Tick", t[0]->Tick());
+    t[3]->startSequence("Tick", t[3]->Tick());
+    w.frames(1);
+    EXPECT_EQ(notices(), (Notices{"b ended", "a", "d", "c", "e", "a", "d"}));
+}
