@@ -1,5 +1,5 @@
-// Scene files: reading (structure check, object creation, field application) · writing ·
-// the build list.
+// Scene files: staging a file's records into objects and fields (reading the text is in
+// scene_file_reader.cpp) · writing · the build list.
 
 #include "platform/scene_file.hpp"
 
@@ -18,70 +18,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out.push_back('"');
-    out.append(s);
-    out.push_back('"');
-    return out;
-}
-
-/// nlohmann's message without its exception tag and its own (less exact) position.
-std::string parseErrorDetail(const nlohmann::json::parse_error& e) {
-    std::string detail = e.what();
-    if (auto p = detail.find("parse error"); p != std::string::npos) detail = detail.substr(p);
-    if (auto p = detail.find(": "); p != std::string::npos && detail.compare(0, 15, "parse error at ") == 0)
-        detail = detail.substr(p + 2);
-    return detail;
-}
-
-std::string lineColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-/// A member name as one step of a JSON pointer ("~" and "/" escaped).
-std::string pointerKey(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out.push_back(c);
-    }
-    return out;
-}
-
-void checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& path,
-               const auto& fail) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) fail(path + "/" + pointerKey(it.key()), "unknown member " + inQuotes(it.key()));
-    }
-}
-
-glm::vec3 readVec3(const json& j, const std::string& path, const auto& fail) {
-    if (!j.is_array() || j.size() != 3) fail(path, "expected an array of 3 numbers, got " + detail::jsonTypeName(j));
-    glm::vec3 v;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) fail(path + "/" + std::to_string(i), "expected a number, got " + detail::jsonTypeName(j[i]));
-        v[i] = j[i].get<float>();
-    }
-    return v;
-}
-
 }  // namespace
 
 std::string readTextFile(const std::filesystem::path& file, const char* what) {
@@ -95,163 +31,65 @@ std::string readTextFile(const std::filesystem::path& file, const char* what) {
 // Reading ------------------------------------------------------------------------------------
 
 SceneStager::SceneStager(Runtime& runtime, const std::filesystem::path& file, Scene& staging)
-    : runtime_(runtime), staging_(staging), source_(file.string()) {
-    const std::string text = readTextFile(file, "scene file");
-    try {
-        doc_ = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw SceneFileError("scene file " + inQuotes(source_) + ": " + lineColumn(text, e.byte) +
-                             ": not valid JSON (" + parseErrorDetail(e) + ")");
+    : SceneStager(runtime, std::string_view(readTextFile(file, "scene file")), file.string(), staging) {}
+
+SceneStager::SceneStager(Runtime& runtime, const nlohmann::json& document, std::string source, Scene& staging)
+    : SceneStager(runtime, std::string_view(document.dump()), std::move(source), staging) {}
+
+SceneStager::SceneStager(Runtime& runtime, std::string_view text, std::string source, Scene& staging)
+    : runtime_(runtime), staging_(staging), source_(std::move(source)), contents_(readSceneText(text, source_)) {
+    if (contents_.name) {
+        name_ = *contents_.name;
+        if (!name_.empty()) staging_.name = name_;
     }
-    parseDocument();
+    objects_.reserve(contents_.objects.size());
 }
 
-SceneStager::SceneStager(Runtime& runtime, json document, std::string source, Scene& staging)
-    : runtime_(runtime), staging_(staging), source_(std::move(source)), doc_(std::move(document)) {
-    parseDocument();
-}
-
-void SceneStager::fail(const std::string& where, const std::string& what) const {
-    throw SceneFileError("scene file " + inQuotes(source_) + ": at " + (where.empty() ? "/" : where) + ": " + what);
-}
-
-// The structure pass checks everything that does not need objects to exist (keys, types, ids,
-// class and field names), so that most errors come before anything is built.
-void SceneStager::parseDocument() {
-    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
-    if (!doc_.is_object()) fail("", "expected an object with an \"objects\" array, got " + detail::jsonTypeName(doc_));
-    checkKeys(doc_, {"format", "name", "objects"}, "", f);
-    if (doc_.contains("format") && !(doc_["format"].is_number_integer() && doc_["format"].get<long long>() == 1))
-        fail("/format", "unsupported format (this program reads format 1)");
-    if (doc_.contains("name")) {
-        if (!doc_["name"].is_string()) fail("/name", "expected a string, got " + detail::jsonTypeName(doc_["name"]));
-        name_ = doc_["name"].get<std::string>();
+void SceneStager::createObject(std::size_t index) {
+    const StagedObject& o = contents_.objects[index];
+    SceneObject* parent = o.parent >= 0 ? objects_[static_cast<std::size_t>(o.parent)] : nullptr;
+    SceneObject& obj = runtime_.createObjectIn(staging_, o.name.value_or("Object"), parent);
+    objects_.push_back(&obj);
+    if (o.id) {
+        objectIds_.emplace(*o.id, &obj);
+        obj.setFileId(*o.id);
     }
-    if (!doc_.contains("objects")) fail("", "missing the \"objects\" array");
-    if (!doc_["objects"].is_array()) fail("/objects", "expected an array, got " + detail::jsonTypeName(doc_["objects"]));
-    if (!name_.empty()) staging_.name = name_;
-    flatten(doc_["objects"], "/objects", -1);
-}
-
-void SceneStager::claimId(const json& holder, const std::string& path) {
-    if (!holder.contains("id")) return;
-    const json& id = holder["id"];
-    if (!id.is_string()) fail(path + "/id", "expected a string, got " + detail::jsonTypeName(id));
-    const std::string s = id.get<std::string>();
-    if (s.empty()) fail(path + "/id", "an id cannot be empty");
-    auto [it, fresh] = idPaths_.emplace(s, path + "/id");
-    if (!fresh) fail(path + "/id", "the id " + inQuotes(s) + " is used twice (first at " + it->second + ")");
-}
-
-void SceneStager::checkComponent(const json& c, const std::string& cp, Node& node) {
-    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
-    if (!c.is_object()) fail(cp, "expected an object, got " + detail::jsonTypeName(c));
-    checkKeys(c, {"class", "id", "enabled", "fields"}, cp, f);
-    if (!c.contains("class")) fail(cp, "a component needs a \"class\" name");
-    if (!c["class"].is_string()) fail(cp + "/class", "expected a class name, got " + detail::jsonTypeName(c["class"]));
-    const std::string cls = c["class"].get<std::string>();
-    const ClassInfo* info = ClassRegistry::global().find(cls);
-    if (!info) fail(cp + "/class", "unknown component class " + inQuotes(cls));
-    claimId(c, cp);
-    if (c.contains("enabled") && !c["enabled"].is_boolean())
-        fail(cp + "/enabled", "expected a boolean, got " + detail::jsonTypeName(c["enabled"]));
-    if (c.contains("fields")) {
-        const json& fields = c["fields"];
-        if (!fields.is_object()) fail(cp + "/fields", "expected an object, got " + detail::jsonTypeName(fields));
-        const std::string objectName = node.json->value("name", std::string("Object"));
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            if (!info->findField(it.key()))
-                fail(cp + "/fields/" + pointerKey(it.key()), info->name + " on object " + inQuotes(objectName) + " has no field " +
-                                                     inQuotes(it.key()));
-    }
-    node.classes.push_back(info);
-}
-
-void SceneStager::flatten(const json& list, const std::string& path, int parent) {
-    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const json& o = list[i];
-        const std::string p = path + "/" + std::to_string(i);
-        if (!o.is_object()) fail(p, "expected an object, got " + detail::jsonTypeName(o));
-        checkKeys(o, {"id", "name", "tag", "active", "transform", "components", "children"}, p, f);
-        for (const char* k : {"name", "tag"})
-            if (o.contains(k) && !o[k].is_string()) fail(p + "/" + k, "expected a string, got " + detail::jsonTypeName(o[k]));
-        claimId(o, p);
-        if (o.contains("active") && !o["active"].is_boolean())
-            fail(p + "/active", "expected a boolean, got " + detail::jsonTypeName(o["active"]));
-        if (o.contains("transform")) {
-            const json& t = o["transform"];
-            if (!t.is_object()) fail(p + "/transform", "expected an object, got " + detail::jsonTypeName(t));
-            checkKeys(t, {"position", "rotation", "scale"}, p + "/transform", f);
-            for (auto it = t.begin(); it != t.end(); ++it) (void)readVec3(it.value(), p + "/transform/" + it.key(), f);
+    if (o.tag) obj.setTag(*o.tag);
+    if (o.active) obj.setActive(*o.active);
+    if (o.position) obj.transform().setLocalPosition(*o.position);
+    if (o.rotation) obj.transform().setLocalEulerAngles(*o.rotation);
+    if (o.scale) obj.transform().setLocalScale(*o.scale);
+    for (std::uint32_t k = 0; k < o.componentCount; ++k) {
+        const StagedComponent& c = contents_.components[o.firstComponent + k];
+        Component& comp = runtime_.attachComponent(obj, c.info->create(), *c.info, false);
+        if (c.id) {
+            componentIds_.emplace(*c.id, &comp);
+            comp.setFileId(*c.id);
         }
-        Node node{&o, p, parent, {}};
-        if (o.contains("components")) {
-            const json& cs = o["components"];
-            if (!cs.is_array()) fail(p + "/components", "expected an array, got " + detail::jsonTypeName(cs));
-            for (std::size_t c = 0; c < cs.size(); ++c) checkComponent(cs[c], p + "/components/" + std::to_string(c), node);
-        }
-        if (o.contains("children") && !o["children"].is_array())
-            fail(p + "/children", "expected an array, got " + detail::jsonTypeName(o["children"]));
-        nodes_.push_back(std::move(node));
-        const int self = static_cast<int>(nodes_.size() - 1);
-        if (o.contains("children")) flatten(o["children"], p + "/children", self);
+        if (c.enabled) comp.setEnabled(*c.enabled);
     }
 }
 
-void SceneStager::createNode(Node& n) {
-    auto f = [this](const std::string& w, const std::string& m) { fail(w, m); };
-    const json& o = *n.json;
-    SceneObject* parent = n.parent >= 0 ? nodes_[n.parent].object : nullptr;
-    SceneObject& obj = runtime_.createObjectIn(staging_, o.value("name", std::string("Object")), parent);
-    n.object = &obj;
-    if (o.contains("id")) {
-        const std::string id = o["id"].get<std::string>();
-        objectIds_.emplace(id, &obj);
-        obj.setFileId(id);
-    }
-    if (o.contains("tag")) obj.setTag(o["tag"].get<std::string>());
-    if (o.contains("active")) obj.setActive(o["active"].get<bool>());
-    if (o.contains("transform")) {
-        const json& t = o["transform"];
-        const std::string tp = n.path + "/transform";
-        if (t.contains("position")) obj.transform().setLocalPosition(readVec3(t["position"], tp + "/position", f));
-        if (t.contains("rotation")) obj.transform().setLocalEulerAngles(readVec3(t["rotation"], tp + "/rotation", f));
-        if (t.contains("scale")) obj.transform().setLocalScale(readVec3(t["scale"], tp + "/scale", f));
-    }
-    if (!o.contains("components")) return;
-    const json& cs = o["components"];
-    for (std::size_t c = 0; c < cs.size(); ++c) {
-        const ClassInfo& info = *n.classes[c];
-        Component& comp = runtime_.attachComponent(obj, info.create(), info, false);
-        if (cs[c].contains("id")) {
-            const std::string id = cs[c]["id"].get<std::string>();
-            componentIds_.emplace(id, &comp);
-            comp.setFileId(id);
-        }
-        if (cs[c].contains("enabled")) comp.setEnabled(cs[c]["enabled"].get<bool>());
-    }
-}
-
-void SceneStager::applyFields(Node& n) {
-    const json& o = *n.json;
-    if (!o.contains("components")) return;
-    const json& cs = o["components"];
-    for (std::size_t c = 0; c < cs.size(); ++c) {
-        if (!cs[c].contains("fields")) continue;
-        Component& comp = *n.object->components()[c];
-        const std::string fp = n.path + "/components/" + std::to_string(c) + "/fields";
-        const json& fields = cs[c]["fields"];
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const FieldInfo& field = *comp.classInfo().findField(it.key());
+void SceneStager::applyFields(std::size_t index) {
+    const StagedObject& o = contents_.objects[index];
+    for (std::uint32_t k = 0; k < o.componentCount; ++k) {
+        const StagedComponent& c = contents_.components[o.firstComponent + k];
+        if (c.fieldCount == 0) continue;
+        Component& comp = *objects_[index]->components()[k];
+        for (std::uint32_t f = c.firstField; f < c.firstField + c.fieldCount; ++f) {
+            const StagedField& field = contents_.fields[f];
+            auto where = [&] {
+                return contents_.objectPath(index) + "/components/" + std::to_string(k) + "/fields/" + pointerKey(field.key);
+            };
+            auto what = [&] {
+                return "field " + inQuotes(field.key) + " of " + comp.classInfo().name + " (" + field.info->typeName + "): ";
+            };
             try {
-                field.read(comp, it.value(), *this);
+                field.info->read(comp, field.value, *this);
             } catch (const FieldError& e) {
-                fail(fp + "/" + pointerKey(it.key()) + e.where(), "field " + inQuotes(it.key()) + " of " + comp.classInfo().name +
-                                                          " (" + field.typeName + "): " + e.what());
-            } catch (const json::exception& e) {
-                fail(fp + "/" + pointerKey(it.key()), "field " + inQuotes(it.key()) + " of " + comp.classInfo().name + " (" +
-                                              field.typeName + "): " + e.what());
+                throwSceneFileError(source_, where() + e.where(), what() + e.what());
+            } catch (const nlohmann::json::exception& e) {
+                throwSceneFileError(source_, where(), what() + e.what());
             }
         }
     }
@@ -276,14 +114,15 @@ bool SceneStager::step(int maxObjects, double maxSeconds) {
         return done > 0 && (done >= maxObjects ||
                             std::chrono::duration<double>(Clock::now() - start).count() > maxSeconds);
     };
-    while (created_ < nodes_.size()) {
+    const std::size_t total = contents_.objects.size();
+    while (objects_.size() < total) {
         if (outOfBudget()) return false;
-        createNode(nodes_[created_++]);
+        createObject(objects_.size());
         ++done;
     }
-    while (applied_ < nodes_.size()) {
+    while (applied_ < total) {
         if (outOfBudget()) return false;
-        applyFields(nodes_[applied_++]);
+        applyFields(applied_++);
         ++done;
     }
     return true;
@@ -295,8 +134,8 @@ void SceneStager::buildAll() {
 }
 
 float SceneStager::fraction() const {
-    if (nodes_.empty()) return 1.0f;
-    return static_cast<float>(created_ + applied_) / static_cast<float>(2 * nodes_.size());
+    if (contents_.objects.empty()) return 1.0f;
+    return static_cast<float>(objects_.size() + applied_) / static_cast<float>(2 * contents_.objects.size());
 }
 
 // Writing ------------------------------------------------------------------------------------
@@ -504,7 +343,7 @@ BuildList BuildList::fromFile(const std::filesystem::path& file) {
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
-        throw std::runtime_error(name + ": " + lineColumn(text, e.byte) + ": not valid JSON (" + parseErrorDetail(e) + ")");
+        throw std::runtime_error(name + ": " + notValidJson(text, e.byte, e.what()));
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw std::runtime_error(name + ": expected {\"scenes\": [\"file.json\", ...]}");

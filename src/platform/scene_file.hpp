@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/field_codec.hpp"
+#include "platform/scene_file_reader.hpp"
 
 namespace platform {
 
@@ -21,19 +22,12 @@ struct Scene;
 class SceneObject;
 class Component;
 
-/// A malformed or inconsistent scene file. The message names the file and the place in it.
-class SceneFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class SceneStager : private FieldReadContext {
 public:
     /// Reads and checks the file's structure; throws SceneFileError.
     SceneStager(Runtime& runtime, const std::filesystem::path& file, Scene& staging);
     /// Builds from a document already in memory; `source` names it in errors.
-    SceneStager(Runtime& runtime, nlohmann::json document, std::string source, Scene& staging);
-    /// Nodes point into the document it holds: not copyable.
+    SceneStager(Runtime& runtime, const nlohmann::json& document, std::string source, Scene& staging);
     SceneStager(const SceneStager&) = delete;
     SceneStager& operator=(const SceneStager&) = delete;
 
@@ -47,21 +41,10 @@ public:
     [[nodiscard]] const std::string& sceneName() const { return name_; }
 
 private:
-    struct Node {
-        const nlohmann::json* json;
-        std::string path;  ///< JSON pointer of the object in the file
-        int parent;        ///< index into nodes_, -1 for a root
-        std::vector<const ClassInfo*> classes;  ///< one per entry of "components"
-        SceneObject* object = nullptr;
-    };
+    SceneStager(Runtime& runtime, std::string_view text, std::string source, Scene& staging);
 
-    void parseDocument();
-    void flatten(const nlohmann::json& list, const std::string& path, int parent);
-    void checkComponent(const nlohmann::json& c, const std::string& path, Node& node);
-    void claimId(const nlohmann::json& holder, const std::string& path);
-    void createNode(Node& n);
-    void applyFields(Node& n);
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const;
+    void createObject(std::size_t index);
+    void applyFields(std::size_t index);
 
     SceneObject* objectById(std::string_view id) override;
     Component* componentById(std::string_view id) override;
@@ -70,11 +53,9 @@ private:
     Scene& staging_;
     std::string source_;
     std::string name_;
-    nlohmann::json doc_;
-    std::vector<Node> nodes_;
-    std::size_t created_ = 0;
+    SceneFileContents contents_;
+    std::vector<SceneObject*> objects_;  ///< built so far, one per record
     std::size_t applied_ = 0;
-    std::unordered_map<std::string, std::string> idPaths_;  ///< id -> where the file gives it
     /// Looked up by string_view, without making a string per reference.
     struct IdHash {
         using is_transparent = void;

@@ -182,6 +182,20 @@ TEST_F(SceneFileTest, MalformedFilesLeaveTheRunningSceneIntact) {
         {"curve keys out of order", withAll(R"("curve": {"keys": [[1, 0], [0, 1]]})"), "fields/curve/keys/1/0: field \"curve\" of StAll (curve): keys must be in order of time"},
         {"bad curve wrap", withAll(R"("curve": {"keys": [], "after": "bounce"})"),
          "fields/curve/after: field \"curve\" of StAll (curve): expected \"clamp\", \"loop\" or \"pingpong\", got \"bounce\""},
+        {"member given twice", R"({"objects": [{"name": "A", "name": "B"}]})", "at /objects/0/name: the member \"name\" is given twice"},
+        {"field given twice", withAll(R"("count": 1, "count": 2)"), "at /objects/0/components/2/fields/count: the member \"count\" is given twice"},
+        {"vector element not a number", R"({"objects": [{"transform": {"scale": [1, [2], 3]}}]})",
+         "at /objects/0/transform/scale/1: expected a number, got an array"},
+        {"bad JSON after a misfit", "{\"objects\": [{\"colour\": 1}],\n \"name\": \"X\",}",
+         "line 2, column 14: not valid JSON (syntax error while parsing object key"},
+        {"deep children, bad at the bottom", [] {
+             std::string t = R"({"objects": [)";
+             for (int i = 0; i < 5000; ++i) t += R"({"children": [)";
+             t += R"({"active": 1})";
+             for (int i = 0; i < 5000; ++i) t += "]}";
+             return t + "]}";
+         }(),
+         "/children/0/active: expected a boolean, got a number"},
     };
 
     ASSERT_TRUE(w.rt().loadSceneFileNow(fixture("menu.json")));
