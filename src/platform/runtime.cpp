@@ -486,14 +486,18 @@ void Runtime::releaseTree(SceneObject& o) {
     for (SceneObject* x : order)
         for (auto& c : x->components_) {
             leaveFrameLists(*c);
-            for (std::uint32_t s : c->sequences_)
-                if (sequences_[s].coroutine && !(sequences_[s].coroutine.promise().state & Sequence::kRunning)) {
-                    auto h = sequences_[s].coroutine;
-                    unlistNextFrame(h);
-                    sequences_[s] = {};
-                    freeSequences_.push_back(s);
-                    h.destroy();
+            for (std::uint32_t s : c->sequences_) {
+                auto h = sequences_[s].coroutine;
+                if (!h) continue;
+                if (h.promise().state & Sequence::kRunning) {
+                    h.promise().state |= Sequence::kCancelled;  // its resumer ends it
+                    continue;
                 }
+                unlistNextFrame(h);
+                sequences_[s] = {};
+                freeSequences_.push_back(s);
+                h.destroy();
+            }
             c->sequences_.clear();
             components_[c->handle_.index] = {};
             freeComponents_.push_back(c->handle_.index);
