@@ -65,19 +65,6 @@ std::optional<std::string> nameRefusal(std::string_view name) {
     return std::nullopt;
 }
 
-std::string lineColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 std::optional<std::string> readFile(std::string_view name, const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
@@ -164,10 +151,7 @@ std::optional<nlohmann::json> ResourceStore::readJson(std::string_view name,
     try {
         return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
-        std::string detail = e.what();
-        if (auto p = detail.find("parse error"); p != std::string::npos) detail = detail.substr(p);
-        logError(resourceLabel(name, *file) + ": " + lineColumn(*text, e.byte) +
-                 ": not valid JSON (" + detail + ")");
+        logError(resourceLabel(name, *file) + ": " + notValidJson(*text, e.byte, e.what()));
         return std::nullopt;
     }
 }
