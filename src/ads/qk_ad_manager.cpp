@@ -1,0 +1,106 @@
+#include "ads/qk_ad_manager.hpp"
+
+#include "ads/qk_reward_manager.hpp"
+#include "platform/native_host.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/resources.hpp"
+#include "platform/runtime.hpp"
+
+namespace ads {
+
+platform::ComponentRef<QKADManager> QKADManager::_instance;
+std::optional<ADList> QKADManager::_ADList;
+
+namespace {
+constexpr std::string_view kTableAsset = "btnManager";
+}
+
+void QKADManager::describe(platform::ClassBuilder<QKADManager>& c) {
+    // Every ad point is static: no named methods of its own.
+    c.name("QKADManager")
+        .resetStatics([] {
+            _instance.reset();
+            _ADList.reset();
+        });
+}
+
+void QKADManager::onCreated() {
+    if (_instance) {
+        runtime().destroy(object());
+        return;
+    }
+    _instance = this;
+    _ADList = runtime().resources().asset<ADList>(kTableAsset);
+}
+
+void QKADManager::editorReset() {
+    runtime().log().info("广告管理器已就绪");
+}
+
+void QKADManager::ShowTestNative() { ShowAD("ShowTestNative"); }
+void QKADManager::ShowTestTable() { ShowAD("ShowTestChaPing"); }
+void QKADManager::ShowADOnPlay() { ShowAD("ShowADOnPlay"); }
+void QKADManager::ShowADOnAnyWhere() { ShowAD("ShowADOnAnyWhere"); }
+void QKADManager::ShowADOnStart() { ShowAD("ShowADOnStart"); }
+void QKADManager::ShowADOnSetting() { ShowAD("ShowADOnSetting"); }
+void QKADManager::ShowADOnFinish() { ShowAD("ShowADOnFinish"); }
+void QKADManager::ShowADOnPause() { ShowAD("ShowADOnPause"); }
+void QKADManager::ShowADOnBack() { ShowAD("ShowADOnBack"); }
+void QKADManager::UnityExit() { ShowAD("UnityExit"); }
+void QKADManager::ShowOPPO() { ShowAD("ShowOPPO"); }
+void QKADManager::ShowVIVO() { ShowAD("ShowVIVO"); }
+void QKADManager::Show233() { ShowAD("Show233"); }
+void QKADManager::ShowSanXing() { ShowAD("ShowSanXing"); }
+
+void QKADManager::ShowOV() {
+    ShowOPPO();
+    ShowVIVO();
+}
+
+void QKADManager::ShowOV(std::string_view Key, int clickNum) {
+    platform::PreferenceStore& prefs = platform::Runtime::current().preferences();
+    const int count = prefs.getInt(Key, 0) + 1;
+    prefs.setInt(Key, count);
+    if (count > clickNum) {
+        prefs.setInt(Key, 0);
+        ShowOPPO();
+        ShowVIVO();
+    }
+}
+
+void QKADManager::ShowVideo(std::function<void()> rewardAction) {
+    QKRewardManager::rewardAction = std::move(rewardAction);
+    if (!QKRewardManager::instance) {
+        platform::Runtime& rt = platform::Runtime::current();
+        platform::SceneObject& holder = rt.createObject("");
+        // Its created notice makes it the instance and keeps the object across scene loads.
+        QKRewardManager& made = holder.addComponent<QKRewardManager>();
+        made.Reset();
+    }
+    ShowVideoAD(QKRewardManager::instance->object().name(), "RewardCallBack", "");
+}
+
+void QKADManager::ShowVideoAD(std::string_view GameObjectName, std::string_view Method,
+                              std::string_view Value) {
+    ShowAD("ShowVideo", GameObjectName, Method, Value);
+}
+
+void QKADManager::ShowAD(std::string_view ADName) {
+    platform::callHost(platform::HostPolicy::Logged, ADName);
+}
+
+void QKADManager::ShowAD(std::string_view ADName, std::string_view GameObjectName) {
+    platform::callHost(platform::HostPolicy::Logged, ADName, {GameObjectName});
+}
+
+void QKADManager::ShowAD(std::string_view ADName, std::string_view GameObjectName,
+                         std::string_view Method) {
+    platform::callHost(platform::HostPolicy::Logged, ADName, {GameObjectName, Method});
+}
+
+void QKADManager::ShowAD(std::string_view ADName, std::string_view GameObjectName,
+                         std::string_view Method, std::string_view Value) {
+    platform::callHost(platform::HostPolicy::Logged, ADName, {GameObjectName, Method, Value});
+}
+
+}  // namespace ads

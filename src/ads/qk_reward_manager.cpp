@@ -1,0 +1,47 @@
+#include "ads/qk_reward_manager.hpp"
+
+#include "ads/qk_kuo_zhan.hpp"
+#include "platform/runtime.hpp"
+
+namespace ads {
+
+platform::ComponentRef<QKRewardManager> QKRewardManager::instance;
+std::function<void()> QKRewardManager::rewardAction;
+
+namespace {
+constexpr std::string_view kObjectName = "QK_RewardManager";
+}
+
+void QKRewardManager::describe(platform::ClassBuilder<QKRewardManager>& c) {
+    c.name("QKRewardManager")
+        .method<&QKRewardManager::RewardCallBack>("RewardCallBack")
+        .method<&QKRewardManager::Reset>("Reset")
+        .resetStatics([] {
+            instance.reset();
+            rewardAction = nullptr;
+        });
+}
+
+void QKRewardManager::onCreated() {
+    if (!instance)
+        instance = this;
+    else
+        runtime().destroy(object());
+    runtime().keepAcrossLoads(object());
+}
+
+void QKRewardManager::RewardCallBack() {
+    // Taken out before it runs: an action that asks for another video leaves that new request
+    // pending instead of having it cleared behind its back.
+    std::function<void()> action = std::move(rewardAction);
+    rewardAction = nullptr;
+    if (action) action();
+}
+
+void QKRewardManager::Reset() {
+    if (object().name() != kObjectName) object().setName(std::string(kObjectName));
+    QK_KuoZhan::Zero(transform());
+    runtime().log().info("激励管理器已就绪");
+}
+
+}  // namespace ads
