@@ -1,11 +1,13 @@
 #include "screens/screens_classes.hpp"
 
 #include "platform/class_registry.hpp"
+#include "screens/native_test_manager.hpp"
 
 namespace screens {
 
 void registerScreensClasses() {
     [[maybe_unused]] platform::ClassRegistry& registry = platform::ClassRegistry::global();
+    registry.add<NativeTestManager>();
 }
 
 }  // namespace screens
