@@ -25,7 +25,7 @@ void NativeTestManager::describe(platform::ClassBuilder<NativeTestManager>& c) {
         .field<&NativeTestManager::_popOutDirection>("_popOutDirection")
         .method<&NativeTestManager::OpenPanelWith>("OpenPanel")
         .method<&NativeTestManager::ClosePanel>("ClosePanel")
-        .method<&NativeTestManager::ChangePanelState>("ChangePanelState")
+        .method<&PopOutPanel::ChangePanelState>("ChangePanelState")
         .resetStatics([] { instance.reset(); });
 }
 
@@ -65,14 +65,6 @@ void NativeTestManager::open(const std::string* info) {
 void NativeTestManager::ClosePanel() {
     stopOpening();
     if (_openPanel) startClosing();
-}
-
-void NativeTestManager::ChangePanelState() {
-    if (panelInAnimal()) return;
-    if (_openPanel)
-        ClosePanel();
-    else
-        OpenPanel();
 }
 
 void NativeTestManager::onCreated() {

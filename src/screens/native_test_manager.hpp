@@ -44,12 +44,9 @@ public:
     /// Stops a running closing, shows `info` and starts an opening unless the panel is open.
     void OpenPanel(const std::string& info);
     /// As OpenPanel(info), with the default message.
-    void OpenPanel();
+    void OpenPanel() override;
     /// Stops a running opening and starts a closing if the panel is open.
-    void ClosePanel();
-    /// For a button: nothing while an animation runs; otherwise closes an open panel and opens
-    /// a shut one (with the default message).
-    void ChangePanelState();
+    void ClosePanel() override;
 
     void onCreated() override;
     void onStarted() override;

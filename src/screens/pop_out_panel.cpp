@@ -32,6 +32,14 @@ void PopOutPanel::SetSize(float value) {
         rect->setSize({value, PanelHeight});
 }
 
+void PopOutPanel::ChangePanelState() {
+    if (panelInAnimal()) return;
+    if (_openPanel)
+        ClosePanel();
+    else
+        OpenPanel();
+}
+
 void PopOutPanel::updateFlags() {
     PanelInOpenAnimal = openingsRunning_ > 0;
     PanelInCloseAnimal = closingsRunning_ > 0;

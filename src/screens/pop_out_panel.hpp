@@ -62,6 +62,14 @@ public:
     /// Nothing when the panel has no rectangle.
     void SetSize(float value);
 
+    /// Opens the panel as this kind of panel does (see the derived class).
+    virtual void OpenPanel() = 0;
+    /// Shuts the panel as this kind of panel does.
+    virtual void ClosePanel() = 0;
+    /// For a toggle button: nothing while either animation runs; otherwise closes an open panel
+    /// and opens a shut one (with no message).
+    void ChangePanelState();
+
     /// Either animation runs.
     [[nodiscard]] bool panelInAnimal() const { return openingsRunning_ + closingsRunning_ > 0; }
 
