@@ -3,6 +3,10 @@
 #include "platform/class_registry.hpp"
 #include "screens/native_test_manager.hpp"
 #include "screens/pop_out_controller.hpp"
+#include "screens/qk_canvas_controller.hpp"
+#include "screens/qk_pause_panel_controller.hpp"
+#include "screens/qk_pause_panel_manager.hpp"
+#include "screens/tip_timer.hpp"
 
 namespace screens {
 
@@ -10,6 +14,10 @@ void registerScreensClasses() {
     [[maybe_unused]] platform::ClassRegistry& registry = platform::ClassRegistry::global();
     registry.add<NativeTestManager>();
     registry.add<PopOutController>();
+    registry.add<QK_CanvasController>();
+    registry.add<QK_PausePanelManager>();
+    registry.add<QK_PausePanelController>();
+    registry.add<TipTimer>();
 }
 
 }  // namespace screens
