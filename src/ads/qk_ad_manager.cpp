@@ -1,6 +1,7 @@
 #include "ads/qk_ad_manager.hpp"
 
 #include "ads/qk_reward_manager.hpp"
+#include "ads/show_ad_manager.hpp"
 #include "platform/native_host.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/resources.hpp"
@@ -35,6 +36,7 @@ void QKADManager::onCreated() {
 
 void QKADManager::editorReset() {
     runtime().log().info("广告管理器已就绪");
+    if (!object().getComponent<ShowADManager>()) object().addComponentAsInEditor<ShowADManager>();
 }
 
 void QKADManager::ShowTestNative() { ShowAD("ShowTestNative"); }

@@ -1,0 +1,13 @@
+#include "ads/ad_initialization.hpp"
+
+#include "platform/runtime.hpp"
+
+namespace ads {
+
+void AdInitialization::describe(platform::ClassBuilder<AdInitialization>& c) {
+    c.name("AdInitialization");
+}
+
+void AdInitialization::onCreated() { runtime().setTimeScale(1.0f); }
+
+}  // namespace ads

@@ -1,0 +1,13 @@
+#include "ads/ov_click_ad.hpp"
+
+#include "platform/native_host.hpp"
+
+namespace ads {
+
+void OV_ClickAD::describe(platform::ClassBuilder<OV_ClickAD>& c) { c.name("OV_ClickAD"); }
+
+void OV_ClickAD::ShowAD(std::string_view ADName) {
+    platform::callHost(platform::HostPolicy::Logged, ADName, {}, std::string_view("没有实现。"));
+}
+
+}  // namespace ads

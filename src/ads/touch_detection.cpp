@@ -1,0 +1,85 @@
+#include "ads/touch_detection.hpp"
+
+#include <string>
+#include <vector>
+
+#include "ads/show_ad_manager.hpp"
+#include "platform/camera.hpp"
+#include "platform/input.hpp"
+#include "platform/physics_world.hpp"
+#include "platform/runtime.hpp"
+#include "screens/native_test_manager.hpp"
+
+namespace ads {
+
+platform::ComponentRef<TouchDetection> TouchDetection::instance;
+
+namespace {
+
+constexpr float kRayLength = 10.0f;  // world units
+
+/// The enabled cameras now, held by reference so a dispatch that turns one off is safe.
+std::vector<platform::ComponentRef<platform::Camera>> enabledCameras() {
+    std::vector<platform::ComponentRef<platform::Camera>> out;
+    for (platform::Camera* c : platform::Camera::enabledCameras()) out.emplace_back(c);
+    return out;
+}
+
+}  // namespace
+
+void TouchDetection::describe(platform::ClassBuilder<TouchDetection>& c) {
+    c.name("TouchDetection")
+        .method<&TouchDetection::test>("test")
+        .resetStatics([] { instance.reset(); });
+}
+
+void TouchDetection::onCreated() {
+    if (instance) {
+        runtime().destroy(object());
+        return;
+    }
+    instance = this;
+    runtime().keepAcrossLoads(object());
+}
+
+void TouchDetection::frameStep() {
+    platform::Input& input = platform::Input::of(runtime());
+    if (input.keyPressed(platform::Key::P)) test();
+    if (input.keyPressed(platform::Key::L)) {
+        if (screens::NativeTestManager* panel = screens::NativeTestManager::instance.get())
+            panel->ClosePanel();
+    }
+
+    // Copied: a dispatch may reach code that feeds input.
+    const std::vector<platform::Touch> touches(input.touches().begin(), input.touches().end());
+    for (const platform::Touch& touch : touches) {
+        if (touch.phase != platform::TouchPhase::Began) continue;
+        std::string s;
+        for (const auto& camera : enabledCameras()) {
+            if (!camera || !camera->isActiveAndEnabled()) continue;
+            const platform::Ray ray = camera->screenPointToRay(touch.position);
+            const auto hit = platform::PhysicsWorld::of(runtime()).raycast(ray, kRayLength);
+            if (!hit) continue;
+            const std::string name = hit->object().name();
+            s += name + ";\n";
+            ShowADManager::ClickEvent(name);
+        }
+        ++n;
+        screens::NativeTestManager::ShowTestNative(std::to_string(n) + "你点击到了这些按钮：\n" + s);
+    }
+}
+
+void TouchDetection::test() {
+    std::string names;
+    int number = 0;
+    for (const auto& camera : enabledCameras()) {
+        if (!camera) continue;
+        ++number;
+        const std::string& name = camera->object().name();
+        runtime().log().info("Camera " + std::to_string(number) + " Name:" + name);
+        names += name + ";";
+    }
+    screens::NativeTestManager::ShowTestNative("正在使用的摄像机们为：\n" + names);
+}
+
+}  // namespace ads
