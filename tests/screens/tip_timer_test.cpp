@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "canvas_world.hpp"
+#include "platform/ui_controls.hpp"
+#include "platform/ui_graphics.hpp"
+#include "screens/qk_canvas_controller.hpp"
+#include "screens/tip_timer.hpp"
+
+using namespace platform;
+using cargo_test::Recorder;
+using cargo_test::ScreensWorld;
+using screens::QK_CanvasController;
+
+namespace {
+
+const std::string kPanel = "Reminder/Panel";
+const std::string kConfirm = "Reminder/Panel/Confirm";
+
+class Reminder : public ::testing::Test {
+protected:
+    Reminder() {
+        ClassRegistry::global().add<Recorder>();
+        EXPECT_TRUE(w.rt().loadSceneFileNow(cargo_test::screensFixture("tip_timer.json")));
+        w.frames(1);  // it starts
+    }
+    bool shown() { return w.at(kPanel).activeSelf(); }
+    std::string caption() { return w.at(kConfirm + "/Text").getComponent<TextLabel>()->text; }
+    /// A stand-in for the boot canvas: hears ShowPausePanel.
+    Recorder& listener() {
+        Recorder& r = w.rt().createObject("Listener").addComponent<Recorder>();
+        QK_CanvasController::ShowPausePanel.subscribe<&Recorder::Say>(r);
+        return r;
+    }
+
+    ScreensWorld w;
+};
+
+TEST_F(Reminder, ShowsAfterSixtySecondsThenEveryFortyEightWhetherConfirmedOrNot) {
+    EXPECT_FALSE(shown());
+    w.seconds(59.9);
+    EXPECT_FALSE(shown());
+    w.seconds(0.2);
+    EXPECT_TRUE(shown());
+    w.at(kPanel).setActive(false);  // not confirmed
+    w.seconds(47.8);
+    EXPECT_FALSE(shown());
+    w.seconds(0.2);
+    EXPECT_TRUE(shown());
+    // Scaled time: nothing comes while the game stands still.
+    w.at(kPanel).setActive(false);
+    w.rt().setTimeScale(0.0f);
+    w.seconds(100);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(Reminder, ConfirmReadsThreeTwoOneAndOnlyThenTakesPresses) {
+    Recorder& r = listener();
+    w.seconds(60.1);
+    ASSERT_TRUE(shown());
+    std::vector<std::string> captions;
+    for (int i = 0; i < 3; ++i) {
+        captions.push_back(caption());
+        w.click(kConfirm);
+        EXPECT_TRUE(shown()) << "pressed at " << caption();
+        EXPECT_FALSE(w.at(kConfirm).getComponent<Button>()->looksDisabled()) << "locked, not greyed out";
+        w.seconds(1);
+    }
+    captions.push_back(caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"3", "2", "1", "确认"}));
+    cargo_test::notices().clear();
+    w.click(kConfirm);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(cargo_test::notices(), (std::vector<std::string>{"Listener.Say:继续游戏"}));
+    (void)r;
+}
+
+TEST_F(Reminder, AShowingByHandRestartsTheCountdownAndAddsASchedule) {
+    auto& timer = *w.at("Reminder").getComponent<screens::TipTimer>();
+    timer.ShowTip();
+    w.seconds(1.5);
+    EXPECT_EQ(caption(), "2");
+    timer.ShowTip();  // the first countdown gives way: no early "确认"
+    EXPECT_EQ(caption(), "3");
+    w.seconds(1.6);
+    EXPECT_EQ(caption(), "2");
+    w.click(kConfirm);
+    EXPECT_TRUE(shown());
+    w.seconds(1.5);
+    EXPECT_EQ(caption(), "确认");
+    w.click(kConfirm);
+    EXPECT_FALSE(shown());
+    // Each showing by hand schedules its own next one, 48 s later (well before the 60 s one).
+    w.at(kPanel).setActive(false);
+    w.seconds(45);  // 49.6 s since the first showing by hand
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(Reminder, ConfirmWithoutACanvasStillHidesThePanel) {
+    ASSERT_TRUE(QK_CanvasController::ShowPausePanel.empty());
+    w.seconds(63.1);
+    ASSERT_EQ(caption(), "确认");
+    w.click(kConfirm);
+    EXPECT_FALSE(shown());
+}
+
+}  // namespace
