@@ -1,0 +1,45 @@
+#pragma once
+// A test world for the ad classes: every class registered, a scripted host, the fixture rule
+// table of fixtures/ads (or another resource folder) and helpers to read what the host got.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ads_classes.hpp"
+#include "platform/input.hpp"
+#include "platform/native_host.hpp"
+#include "platform/platform_classes.hpp"
+#include "platform/resources.hpp"
+#include "platform/runtime.hpp"
+#include "screens/screens_classes.hpp"
+#include "test_world.hpp"
+
+namespace ads_test {
+
+inline std::string fixture(const std::string& name) {
+    return std::string(CARGO_TEST_FIXTURES) + "/ads/" + name;
+}
+
+struct AdsWorld : cargo_test::TestWorld {
+    explicit AdsWorld(const std::string& resources = fixture("")) {
+        platform::registerPlatformClasses();
+        ads::registerAdsClasses();
+        screens::registerScreensClasses();
+        rt().services().host = host;
+        rt().services().resources = std::make_shared<platform::ResourceStore>(resources);
+    }
+
+    /// Holds `keys` down from the next frame on (the frame is run).
+    void hold(std::initializer_list<platform::Key> keys) {
+        for (platform::Key k : keys) platform::Input::of(rt()).queueKeyDown(k);
+        frames(1);
+    }
+
+    [[nodiscard]] std::vector<std::string> hostCalls() const { return host->methods(); }
+
+    std::shared_ptr<platform::ScriptedNativeHost> host =
+        std::make_shared<platform::ScriptedNativeHost>();
+};
+
+}  // namespace ads_test
