@@ -70,7 +70,15 @@ void QK_PausePanelManager::describe(platform::ClassBuilder<QK_PausePanelManager>
 void QK_PausePanelManager::ShowTip() {
     m_TimeScale = runtime().timeScale();
     if (!callBackPending()) showTipPanel(健康提示);
-    invoke("ShowTip", TipDelay);
+    if (timedTipDelayUsable()) invoke("ShowTip", TipDelay);
+}
+
+bool QK_PausePanelManager::timedTipDelayUsable() const {
+    if (TipDelay > 0) return true;
+    // A chain at 0 s would show the tip again in every frame.
+    runtime().log().error("QK_PausePanelManager on \"" + object().name() + "\": TipDelay " +
+                          std::to_string(TipDelay) + " is not a positive number of seconds; no timed tip follows");
+    return false;
 }
 
 void QK_PausePanelManager::ShowTip(std::string info) {
@@ -254,7 +262,7 @@ void QK_PausePanelManager::onStarted() {
         reportMissing("a button inside PausePanel");
     if (platform::SceneObject* panel = TipPanel.get()) panel->setActive(false);
     if (platform::SceneObject* pause = PausePanel.get()) pause->setActive(false);
-    if (定时提示) invoke("ShowTip", TipDelay * 1.5);
+    if (定时提示 && timedTipDelayUsable()) invoke("ShowTip", TipDelay * 1.5);
 }
 
 void QK_PausePanelManager::onDisabled() {

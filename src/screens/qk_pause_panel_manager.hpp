@@ -90,6 +90,8 @@ private:
     [[nodiscard]] platform::Button* tipButton() const;
     [[nodiscard]] platform::Button* pauseButton() const;
     void reportMissing(const char* what) const;
+    /// Whether TipDelay can drive the timed tip; logs why not.
+    [[nodiscard]] bool timedTipDelayUsable() const;
     platform::Sequence TipBtnDelay(int DelayTime, platform::ComponentRef<platform::Button> btn,
                                    std::uint64_t run);
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +211,24 @@ TEST_F(Pause, TimedHealthTipFollowsScaledTimeWhetherOrNotConfirmed) {
     w.rt().setTimeScale(1.0f);
     w.seconds(30.1);
     EXPECT_TRUE(shown(kTip));
+}
+
+TEST_F(Pause, ATimedTipWithoutAPositiveDelayIsRefusedNotRunEveryFrame) {
+    for (int delay : {0, -5}) {
+        ScreensWorld local;
+        use(local);
+        make(true, delay);
+        EXPECT_TRUE(local.logged("QK_PausePanelManager on \"QK_PausePanelManager\": TipDelay " + std::to_string(delay) +
+                                 " is not a positive number of seconds; no timed tip follows"));
+        local.seconds(1);
+        EXPECT_FALSE(shown(kTip));
+        QK_PausePanelManager::instance->ShowTip();  // by hand: it shows, and schedules nothing
+        EXPECT_TRUE(shown(kTip));
+        local.at(kTip).setActive(false);
+        local.seconds(1);
+        EXPECT_FALSE(shown(kTip));
+        use(w);
+    }
 }
 
 TEST_F(Pause, CallBackTipRunsTheObjectsMethodAfterBothPanels) {
@@ -493,6 +514,42 @@ TEST_F(Pause, AManagerWithoutALayoutBuildsOneAtStart) {
     EXPECT_EQ(tipText(), "hello");
     goThroughPanels();
     EXPECT_FALSE(shown(kPause));
+    EXPECT_EQ(w.rt().timeScale(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The layout is an authoring step: built in the editor, saved with the scene, and at run time
+// only looked up and bound.
+TEST(PauseLayout, SavedWithTheSceneItPlaysAsBuilt) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("pause_layout_" + std::to_string(::getpid()) + ".json");
+    {
+        ScreensWorld editor;
+        Scene& edited = editor.rt().createEditingScene("PauseLayout");
+        SceneObject& o = editor.rt().createObjectIn(edited, "Layer", nullptr);
+        o.addComponentAsInEditor<QK_PausePanelManager>();
+        editor.rt().saveScene(edited, file);
+    }
+    ScreensWorld w;
+    w.rt().services().random = std::make_shared<StdRandomSource>(3u);
+    ASSERT_TRUE(w.rt().loadSceneFileNow(file)) << ::testing::PrintToString(w.logLines());
+    std::filesystem::remove(file);
+    w.frames(1);
+    auto& m = *QK_PausePanelManager::instance;
+    EXPECT_EQ(m.TipPanel.get(), &w.at(kTip));
+    EXPECT_EQ(&m.TipPanelText->object(), &w.at(kTip + "/Text"));
+    EXPECT_EQ(m.PausePanel.get(), &w.at(kPause));
+    EXPECT_EQ(w.at(kManager).children().size(), 2u) << "nothing built twice";
+    m.ShowTip(std::string("saved"));
+    w.click(kOk);
+    EXPECT_TRUE(w.at(kPause).activeSelf());
+    EXPECT_EQ(w.rt().timeScale(), 0.0f);
+    w.seconds(2.1);
+    w.click(kContinue);
+    EXPECT_FALSE(w.at(kPause).activeSelf());
     EXPECT_EQ(w.rt().timeScale(), 1.0f);
 }
 
