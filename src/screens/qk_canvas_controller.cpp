@@ -128,7 +128,8 @@ platform::Sequence QK_CanvasController::LoadFirstScene() {
     ShowPausePanel.raise("进入游戏");
 }
 
-void QK_CanvasController::setPanelActive(const platform::ObjectRef& panel, const char* field, bool active) {
+void QK_CanvasController::setPanelActive(const platform::ObjectRef& panel, const char* field,
+                                         bool active) {
     if (platform::SceneObject* p = panel.get())
         p->setActive(active);
     else

@@ -48,7 +48,9 @@ public:
 
     /// What the progress bar shows for a reported progress: the progress itself below 0.9, a
     /// full bar from 0.9 on.
-    [[nodiscard]] static float shownProgress(float progress) { return progress < 0.9f ? progress : 1.0f; }
+    [[nodiscard]] static float shownProgress(float progress) {
+        return progress < 0.9f ? progress : 1.0f;
+    }
 
     void ShowPauseInfo(std::string str);
     void StartGame();

@@ -21,7 +21,8 @@ void QK_PausePanelController::onEnabled() {
     PauseTimeScale = runtime().timeScale();
     runtime().setTimeScale(0.0f);
     // Disabling the button's component (not its interactable flag) keeps its normal look.
-    if (auto* button = object().getComponentInChildren<platform::Button>(true)) button->setEnabled(false);
+    if (auto* button = object().getComponentInChildren<platform::Button>(true))
+        button->setEnabled(false);
     startSequence("ButtonCanClick", ButtonCanClick(kButtonLockSeconds));
 }
 
@@ -33,7 +34,8 @@ void QK_PausePanelController::onDisabled() {
 
 platform::Sequence QK_PausePanelController::ButtonCanClick(double seconds) {
     co_await platform::waitRealSeconds(seconds);
-    if (auto* button = object().getComponentInChildren<platform::Button>(true)) button->setEnabled(true);
+    if (auto* button = object().getComponentInChildren<platform::Button>(true))
+        button->setEnabled(true);
 }
 
 }  // namespace screens

@@ -52,9 +52,10 @@ void QK_PausePanelManager::describe(platform::ClassBuilder<QK_PausePanelManager>
         .field<&QK_PausePanelManager::TipPanel>("TipPanel")
         .field<&QK_PausePanelManager::TipPanelText>("TipPanelText")
         .field<&QK_PausePanelManager::PausePanel>("PausePanel")
-        .method<static_cast<void (QK_PausePanelManager::*)()>(&QK_PausePanelManager::ShowTip)>("ShowTip")
-        .method<static_cast<void (QK_PausePanelManager::*)(std::string)>(&QK_PausePanelManager::ShowTip)>(
-            "ShowTipInfo")
+        .method<static_cast<void (QK_PausePanelManager::*)()>(&QK_PausePanelManager::ShowTip)>(
+            "ShowTip")
+        .method<static_cast<void (QK_PausePanelManager::*)(std::string)>(
+            &QK_PausePanelManager::ShowTip)>("ShowTipInfo")
         .method<&QK_PausePanelManager::CallBack>("CallBack")
         .resetStatics([] {
             instance.reset();
@@ -77,7 +78,8 @@ bool QK_PausePanelManager::timedTipDelayUsable() const {
     if (TipDelay > 0) return true;
     // A chain at 0 s would show the tip again in every frame.
     runtime().log().error("QK_PausePanelManager on \"" + object().name() + "\": TipDelay " +
-                          std::to_string(TipDelay) + " is not a positive number of seconds; no timed tip follows");
+                          std::to_string(TipDelay) +
+                          " is not a positive number of seconds; no timed tip follows");
     return false;
 }
 
@@ -93,7 +95,8 @@ void QK_PausePanelManager::ShowTip(std::string info, int Delay) {
         // Each countdown bumps the run number; an older one still waiting then stops, and the
         // caption it remembered is the one the new countdown restores.
         const std::uint64_t run = ++countdownRun_;
-        startSequence("TipBtnDelay", TipBtnDelay(Delay, platform::ComponentRef<platform::Button>(button), run));
+        startSequence("TipBtnDelay",
+                      TipBtnDelay(Delay, platform::ComponentRef<platform::Button>(button), run));
     } else {
         reportMissing("a button inside TipPanel");
     }
@@ -101,11 +104,11 @@ void QK_PausePanelManager::ShowTip(std::string info, int Delay) {
     if (!callBackPending()) showTipPanel(info);
 }
 
-void QK_PausePanelManager::ShowTip(platform::SceneObject& object, std::string _method, std::string _value,
-                                   std::string info) {
+void QK_PausePanelManager::ShowTip(platform::SceneObject& object, std::string _method,
+                                   std::string _value, std::string info) {
     const std::string name = object.name();
-    runtime().log().info(name + "(" + name + QK_TYPE + ")的 " + _method + " 方法调用了弹窗.\n值为：" + _value +
-                         " ,提示信息为： " + info);
+    runtime().log().info(name + "(" + name + QK_TYPE + ")的 " + _method +
+                         " 方法调用了弹窗.\n值为：" + _value + " ,提示信息为： " + info);
     // A request that replaces a pending one gives the earlier object its own name back: it will
     // not be called back, and must not keep the suffix (nor stack a second one, if it is the
     // same object asking again).
@@ -198,9 +201,11 @@ void QK_PausePanelManager::reportMissing(const char* what) const {
                           " is missing; that step is skipped");
 }
 
-platform::Sequence QK_PausePanelManager::TipBtnDelay(int DelayTime, platform::ComponentRef<platform::Button> btn,
+platform::Sequence QK_PausePanelManager::TipBtnDelay(int DelayTime,
+                                                     platform::ComponentRef<platform::Button> btn,
                                                      std::uint64_t run) {
-    platform::TextLabel* label = btn ? btn->object().getComponentInChildren<platform::TextLabel>(true) : nullptr;
+    platform::TextLabel* label =
+        btn ? btn->object().getComponentInChildren<platform::TextLabel>(true) : nullptr;
     if (!label) {
         reportMissing("the label of the tip's button");
         co_return;
@@ -344,7 +349,8 @@ platform::TextLabel& QK_PausePanelManager::CreateText(platform::SceneObject& Pan
     return text;
 }
 
-platform::Button& QK_PausePanelManager::CreateButton(platform::SceneObject& Panel, const std::string& BtnText) {
+platform::Button& QK_PausePanelManager::CreateButton(platform::SceneObject& Panel,
+                                                     const std::string& BtnText) {
     platform::SceneObject& holder = runtime().createObject("Button", &Panel);
     holder.transform().setLocalScale(glm::vec3(1.0f));
     platform::RectLayout& layout = holder.addComponent<platform::RectLayout>();

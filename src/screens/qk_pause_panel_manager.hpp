@@ -66,7 +66,8 @@ public:
     void ShowTip(std::string info, int Delay);
     /// The call-back tip: once the player has gone through the tip and the pause panel,
     /// `_method` of `object` runs with `_value`.
-    void ShowTip(platform::SceneObject& object, std::string _method, std::string _value, std::string info);
+    void ShowTip(platform::SceneObject& object, std::string _method, std::string _value,
+                 std::string info);
     /// Delivers the pending call-back, if any.
     void CallBack();
     /// One of 宣传图 at random (the runtime's random source); nullopt when the list is empty.
@@ -106,7 +107,7 @@ private:
     platform::TextLabel& CreateText(platform::SceneObject& Panel);
     platform::Button& CreateButton(platform::SceneObject& Panel, const std::string& BtnText);
 
-    bool removed_ = false;  ///< a second manager, removing itself
+    bool removed_ = false;            ///< a second manager, removing itself
     std::uint64_t countdownRun_ = 0;  ///< bumps with each countdown; an older one stops
     std::optional<std::string> countdownCaption_;  ///< the caption a running countdown restores
 };

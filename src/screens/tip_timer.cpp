@@ -60,7 +60,8 @@ void TipTimer::onConfirm() {
 }
 
 void TipTimer::reportMissing(const char* field) const {
-    runtime().log().error("TipTimer on \"" + object().name() + "\": " + field + " is not set; that step is skipped");
+    runtime().log().error("TipTimer on \"" + object().name() + "\": " + field +
+                          " is not set; that step is skipped");
 }
 
 }  // namespace screens

@@ -27,7 +27,8 @@ class Canvas : public ::testing::Test {
 protected:
     QK_CanvasController& canvas() { return *w.at("QK_Canvas").getComponent<QK_CanvasController>(); }
     Panels panels() {
-        return {w.at("QK_Canvas/HomePanel").activeSelf(), w.at("QK_Canvas/LoadingPanel").activeSelf(),
+        return {w.at("QK_Canvas/HomePanel").activeSelf(),
+                w.at("QK_Canvas/LoadingPanel").activeSelf(),
                 w.at("QK_Canvas/InfoPanel").activeSelf()};
     }
     std::string info() { return w.at("QK_Canvas/InfoPanel/Text").getComponent<TextLabel>()->text; }
@@ -43,7 +44,8 @@ protected:
 TEST_F(Canvas, StartUpShowsOnlyTheHomePanelAndTheCanvasSurvives) {
     w.boot("canvas_build.json");
     EXPECT_EQ(panels(), (Panels{true, false, false}));
-    EXPECT_FALSE(w.at("QK_Canvas/LoadingPanel/LoadingSlider").getComponent<Slider>()->interactable());
+    EXPECT_FALSE(
+        w.at("QK_Canvas/LoadingPanel/LoadingSlider").getComponent<Slider>()->interactable());
     EXPECT_EQ(QK_CanvasController::instance.get(), &canvas());
     EXPECT_EQ(QK_CanvasController::ALL_QK_Panel_Close.size(), 1u);
     EXPECT_EQ(QK_CanvasController::ShowPausePanel.size(), 1u);
@@ -72,7 +74,8 @@ TEST_F(Canvas, ShortLoadHoldsThePanelInRealTimeWithTheNewSceneStopped) {
         }
         if (stoppedAt >= 0 && !w.at("QK_Canvas/InfoPanel").activeSelf()) {
             EXPECT_EQ(w.rt().timeScale(), 0.0f);
-            EXPECT_DOUBLE_EQ(w.rt().time().time, scaledWhenStopped) << "the new scene moved during the wait";
+            EXPECT_DOUBLE_EQ(w.rt().time().time, scaledWhenStopped)
+                << "the new scene moved during the wait";
         }
     }
     ASSERT_GE(stoppedAt, 0.0) << "the time scale never went to 0";
@@ -165,7 +168,8 @@ TEST_F(Canvas, ASecondCanvasClosesTheSurvivorsPanelsAndRemovesItself) {
     sawSecond = canvases.size() == 2;
     EXPECT_TRUE(sawSecond);
     w.frames(1);
-    EXPECT_FALSE(first->object().findChild("LoadingPanel")->activeSelf()) << "the second start closed it";
+    EXPECT_FALSE(first->object().findChild("LoadingPanel")->activeSelf())
+        << "the second start closed it";
     w.frames(1);
     canvases.clear();
     w.rt().forEachObject([&](SceneObject& o, bool) {
@@ -178,7 +182,8 @@ TEST_F(Canvas, ASecondCanvasClosesTheSurvivorsPanelsAndRemovesItself) {
     EXPECT_EQ(QK_CanvasController::ShowPausePanel.size(), 1u);
     w.host->clearCalls();
     w.seconds(3);
-    EXPECT_EQ(w.host->methods(), (std::vector<std::string>{"ShowOPPO", "ShowVIVO"})) << "one canvas answered";
+    EXPECT_EQ(w.host->methods(), (std::vector<std::string>{"ShowOPPO", "ShowVIVO"}))
+        << "one canvas answered";
     EXPECT_TRUE(first->object().findChild("InfoPanel")->activeSelf());
 }
 
@@ -215,7 +220,8 @@ TEST_F(Canvas, ALoadThatCannotStartBringsTheHomePanelBack) {
     startFromFrame();
     w.frames(2);
     EXPECT_EQ(panels(), (Panels{true, false, false}));
-    EXPECT_TRUE(w.logged("QK_CanvasController on \"QK_Canvas\": the scene of build index 1 could not be loaded"));
+    EXPECT_TRUE(w.logged(
+        "QK_CanvasController on \"QK_Canvas\": the scene of build index 1 could not be loaded"));
     EXPECT_EQ(w.rt().timeScale(), 1.0f);
 }
 

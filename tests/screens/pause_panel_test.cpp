@@ -51,10 +51,13 @@ private:
 /// Asks for a second call-back tip from inside its first call-back.
 class AskAgain : public Component {
 public:
-    static void describe(ClassBuilder<AskAgain>& c) { c.name("AskAgain").method<&AskAgain::Again>("Again"); }
+    static void describe(ClassBuilder<AskAgain>& c) {
+        c.name("AskAgain").method<&AskAgain::Again>("Again");
+    }
     void Again(std::string value) {
         values.push_back(value);
-        if (values.size() == 1) QK_PausePanelManager::instance->ShowTip(object(), "Again", "2", "next");
+        if (values.size() == 1)
+            QK_PausePanelManager::instance->ShowTip(object(), "Again", "2", "next");
     }
     std::vector<std::string> values;
 };
@@ -135,7 +138,8 @@ TEST_F(Pause, EditorResetBuildsTheDefaultLayout) {
     EXPECT_FALSE(pause->activeSelf());
     EXPECT_NE(pause->getComponent<QK_PausePanelController>(), nullptr);
     EXPECT_EQ(pause->getComponent<RectLayout>()->rect().size, layer.sizeInUnits());
-    for (const ButtonCase& c : {ButtonCase{&tip, "好的", 63.0f + 37.5f}, ButtonCase{pause, "继续游戏", 350.0f}}) {
+    for (const ButtonCase& c :
+         {ButtonCase{&tip, "好的", 63.0f + 37.5f}, ButtonCase{pause, "继续游戏", 350.0f}}) {
         SceneObject& button = *c.panel->findChild("Button");
         ASSERT_NE(button.getComponent<Button>(), nullptr) << c.caption;
         EXPECT_EQ(button.findChild("Text")->getComponent<TextLabel>()->text, c.caption);
@@ -218,7 +222,8 @@ TEST_F(Pause, ATimedTipWithoutAPositiveDelayIsRefusedNotRunEveryFrame) {
         ScreensWorld local;
         use(local);
         make(true, delay);
-        EXPECT_TRUE(local.logged("QK_PausePanelManager on \"QK_PausePanelManager\": TipDelay " + std::to_string(delay) +
+        EXPECT_TRUE(local.logged("QK_PausePanelManager on \"QK_PausePanelManager\": TipDelay " +
+                                 std::to_string(delay) +
                                  " is not a positive number of seconds; no timed tip follows"));
         local.seconds(1);
         EXPECT_FALSE(shown(kTip));
@@ -236,7 +241,8 @@ TEST_F(Pause, CallBackTipRunsTheObjectsMethodAfterBothPanels) {
     Recorder& r = shop();
     QK_PausePanelManager::instance->ShowTip(r.object(), "Count", "7", "去商店看看");
     EXPECT_EQ(r.object().name(), "Shop_VOTL");
-    EXPECT_TRUE(w.logged("Shop(Shop_VOTL)的 Count 方法调用了弹窗.\n值为：7 ,提示信息为： 去商店看看"));
+    EXPECT_TRUE(
+        w.logged("Shop(Shop_VOTL)的 Count 方法调用了弹窗.\n值为：7 ,提示信息为： 去商店看看"));
     EXPECT_EQ(tipText(), "去商店看看");
     w.click(kOk);
     w.seconds(2.1);
@@ -270,7 +276,8 @@ TEST_F(Pause, WhileACallBackIsPendingPlainTipsShowNothing) {
     w.seconds(46);  // the timed tip fell due: nothing shows, yet it goes on
     EXPECT_FALSE(shown(kTip));
     const auto lines = w.logLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Shop"), 2) << "each plain form logs the pending name";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Shop"), 2)
+        << "each plain form logs the pending name";
     // Once delivered, the chain that kept going shows the next health tip.
     m.CallBack();
     w.seconds(30);
@@ -286,7 +293,8 @@ TEST_F(Pause, LeavingRestoresTheTimeScaleOfTheLastPlainTip) {
         float plainTipAt;  // < 0: no plain tip
         float expected;
     };
-    for (const Case c : {Case{"after a plain tip at 0.5", 0.5f, 0.5f}, Case{"no plain tip", -1.0f, 1.0f}}) {
+    for (const Case c :
+         {Case{"after a plain tip at 0.5", 0.5f, 0.5f}, Case{"no plain tip", -1.0f, 1.0f}}) {
         SCOPED_TRACE(c.what);
         ScreensWorld local;
         use(local);
@@ -369,7 +377,8 @@ TEST_F(Pause, ACallBackWhoseObjectIsInactiveOrGoneSendsNothingAndClears) {
                                  [](const std::string& n) { return n.ends_with(".Ping"); }));
         EXPECT_FALSE(QK_PausePanelManager::callBackPending());
         EXPECT_EQ(QK_PausePanelManager::preObjectName, "");
-        for (const auto& line : cw().log->lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+        for (const auto& line : cw().log->lines())
+            EXPECT_NE(line.level, LogLevel::Error) << line.text;
         SceneObject* o = cw().rt().resolve(h);
         if (c.nameAfter) {
             ASSERT_NE(o, nullptr);
@@ -473,7 +482,8 @@ TEST_F(Pause, AHostWithoutTheChannelPlacementsIsIgnoredSilently) {
     w.click(kOk);
     EXPECT_TRUE(shown(kPause));
     EXPECT_EQ(w.host->methods(), (std::vector<std::string>{"ShowOPPO", "ShowVIVO"}));
-    EXPECT_EQ(w.logLines(), (std::vector<std::string>{""})) << "only ShowTip(info)'s line of the pending name";
+    EXPECT_EQ(w.logLines(), (std::vector<std::string>{""}))
+        << "only ShowTip(info)'s line of the pending name";
 }
 
 TEST_F(Pause, OneManagerPerProcess) {
@@ -483,7 +493,8 @@ TEST_F(Pause, OneManagerPerProcess) {
     w.frames(1);
     EXPECT_EQ(w.rt().resolve(second.handle()), nullptr) << "a second manager removes itself";
     EXPECT_EQ(QK_PausePanelManager::instance.get(), &first);
-    EXPECT_EQ(first.object().scene(), &w.rt().survivorScene()) << "跨场景展示 keeps it across loads";
+    EXPECT_EQ(first.object().scene(), &w.rt().survivorScene())
+        << "跨场景展示 keeps it across loads";
 }
 
 TEST_F(Pause, WithoutShowAcrossScenesTheManagerEndsWithItsSceneAndClearsInstance) {

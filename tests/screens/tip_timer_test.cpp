@@ -65,7 +65,8 @@ TEST_F(Reminder, ConfirmReadsThreeTwoOneAndOnlyThenTakesPresses) {
         captions.push_back(caption());
         w.click(kConfirm);
         EXPECT_TRUE(shown()) << "pressed at " << caption();
-        EXPECT_FALSE(w.at(kConfirm).getComponent<Button>()->looksDisabled()) << "locked, not greyed out";
+        EXPECT_FALSE(w.at(kConfirm).getComponent<Button>()->looksDisabled())
+            << "locked, not greyed out";
         w.seconds(1);
     }
     captions.push_back(caption());
