@@ -42,6 +42,7 @@ void ShowADManager::describe(platform::ClassBuilder<ShowADManager>& c) {
             _instance.reset();
             _ADList.reset();
             clickTipeWatcher = nullptr;
+            // The registry is a plain class of this subsystem with no class entry of its own.
             ADTools::resetStatics();
         });
 }
