@@ -306,4 +306,25 @@ TEST(SceneCheck, ALoadedSceneIsCheckedOnceAndASecondManagerRemovesItself) {
     EXPECT_EQ(w.button("PlayOnly").clickListenerCount(), 1u);
 }
 
+TEST(SceneCheck, ASceneHoldingTheManagerObjectAgainKeepsTheFirstAndItsListenersWorkOnce) {
+    AdsWorld w;
+    ASSERT_TRUE(w.rt().loadSceneFileNow(ads_test::fixture("managers.json")));
+    ShowADManager* first = ShowADManager::_instance.get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(w.rt().loadSceneFileNow(ads_test::fixture("managers.json")));
+    w.frames(1);
+    int objects = 0;
+    w.rt().forEachObject([&](platform::SceneObject& o, bool) {
+        if (o.name() == "QK_ADManager") ++objects;
+    });
+    EXPECT_EQ(objects, 1);
+    EXPECT_EQ(ShowADManager::_instance.get(), first);
+    platform::SceneObject* play = w.rt().findActive("PlayOnly");
+    ASSERT_NE(play, nullptr);
+    play->getComponent<platform::Button>()->click();
+    EXPECT_EQ(w.hostCalls(), Lines{"ShowADOnPlay"});
+    ads::QKADManager::ShowADOnFinish();
+    EXPECT_EQ(w.host->countOf("ShowADOnFinish"), 1u);
+}
+
 }  // namespace
