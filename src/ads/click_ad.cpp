@@ -1,6 +1,7 @@
 #include "ads/click_ad.hpp"
 
 #include <array>
+#include <limits>
 
 #include "platform/native_host.hpp"
 #include "platform/runtime.hpp"
@@ -36,7 +37,7 @@ void ClickAD::describe(platform::ClassBuilder<ClickAD>& c) {
 
 void ClickAD::onPointerPressed(const platform::PointerEvent& event) {
     (void)event;
-    ++ClickTime;
+    if (ClickTime < std::numeric_limits<int>::max()) ++ClickTime;  // a threshold at the limit never asks
     if (ClickTime > 弹出广告的点击次数) {
         ClickTime = 0;
         ShowAD();

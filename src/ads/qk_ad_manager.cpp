@@ -1,5 +1,7 @@
 #include "ads/qk_ad_manager.hpp"
 
+#include <limits>
+
 #include "ads/qk_reward_manager.hpp"
 #include "ads/show_ad_manager.hpp"
 #include "platform/native_host.hpp"
@@ -61,7 +63,10 @@ void QKADManager::ShowOV() {
 
 void QKADManager::ShowOV(std::string_view Key, int clickNum) {
     platform::PreferenceStore& prefs = platform::Runtime::current().preferences();
-    const int count = prefs.getInt(Key, 0) + 1;
+    // A stored count at the integer limit (a store edited by hand) stays there instead of
+    // wrapping round to a negative count that would hold the ads back for ever.
+    const int stored = prefs.getInt(Key, 0);
+    const int count = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
     prefs.setInt(Key, count);
     if (count > clickNum) {
         prefs.setInt(Key, 0);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "ads/ad_initialization.hpp"
 #include "ads/ad_mannager.hpp"
@@ -124,6 +125,19 @@ TEST(CountedChannelAd, ShowsBothAdsOnEveryClickNumPlusOneThCallAcrossARestart) {
         EXPECT_EQ(w.rt().preferences().getInt("ov2"), 0);
     }
     std::filesystem::remove(file);
+}
+
+TEST(CountedChannelAd, ACountAtTheIntegerLimitStillShowsAndStartsAgain) {
+    AdsWorld w;
+    w.rt().preferences().setInt("edited", std::numeric_limits<int>::max());
+    QKADManager::ShowOV("edited", 5);
+    EXPECT_EQ(w.hostCalls(), (Lines{"ShowOPPO", "ShowVIVO"}));
+    EXPECT_EQ(w.rt().preferences().getInt("edited"), 0);
+    w.rt().preferences().setInt("never", std::numeric_limits<int>::max());
+    w.host->clearCalls();
+    QKADManager::ShowOV("never", std::numeric_limits<int>::max());
+    EXPECT_TRUE(w.hostCalls().empty());
+    EXPECT_EQ(w.rt().preferences().getInt("never"), std::numeric_limits<int>::max());
 }
 
 class RewardVideo : public ::testing::Test {
