@@ -15,7 +15,9 @@ constexpr platform::EnumEntry kDirections[] = {{0, "Horizontal"}, {1, "Vertical"
 
 }  // namespace
 
-std::span<const platform::EnumEntry> enumEntries(NativeTestManager::popDir) { return kDirections; }
+std::span<const platform::EnumEntry> enumEntries(NativeTestManager::popDir) {
+    return kDirections;
+}
 
 void NativeTestManager::describe(platform::ClassBuilder<NativeTestManager>& c) {
     c.name("NativeTestManager")
@@ -46,15 +48,20 @@ void NativeTestManager::initNativeTestManager() {
     // `instance` empty (the store logs an unreadable one).
     if (!rt.resources().instantiate(kTemplateName)) return;
     if (!instance) {
-        rt.log().error("NativeTestManager: object template \"QKTestCanvas\" holds no NativeTestManager");
+        rt.log().error(
+            "NativeTestManager: object template \"QKTestCanvas\" holds no NativeTestManager");
         return;
     }
     if (platform::TextLabel* text = instance->_infoText.get()) instance->_defaultInfo = text->text;
 }
 
-void NativeTestManager::OpenPanel(const std::string& info) { open(&info); }
+void NativeTestManager::OpenPanel(const std::string& info) {
+    open(&info);
+}
 
-void NativeTestManager::OpenPanel() { open(nullptr); }
+void NativeTestManager::OpenPanel() {
+    open(nullptr);
+}
 
 void NativeTestManager::open(const std::string* info) {
     stopClosing();

@@ -52,7 +52,9 @@ public:
     void onStarted() override;
 
 protected:
-    [[nodiscard]] bool popsVertically() const override { return _popOutDirection == popDir::Vertical; }
+    [[nodiscard]] bool popsVertically() const override {
+        return _popOutDirection == popDir::Vertical;
+    }
 
 private:
     /// Named-method form of OpenPanel(info) for bindings and messages.

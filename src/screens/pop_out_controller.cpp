@@ -8,7 +8,9 @@ namespace {
 constexpr platform::EnumEntry kDirections[] = {{0, "Horizontal"}, {1, "Vertical"}};
 }  // namespace
 
-std::span<const platform::EnumEntry> enumEntries(PopOutController::popDir) { return kDirections; }
+std::span<const platform::EnumEntry> enumEntries(PopOutController::popDir) {
+    return kDirections;
+}
 
 void PopOutController::describe(platform::ClassBuilder<PopOutController>& c) {
     c.name("PopOutController")

@@ -42,7 +42,9 @@ public:
     void onStarted() override;
 
 protected:
-    [[nodiscard]] bool popsVertically() const override { return _popOutDirection == popDir::Vertical; }
+    [[nodiscard]] bool popsVertically() const override {
+        return _popOutDirection == popDir::Vertical;
+    }
     void onOpened() override { showCaption(_openStr); }
     void onClosed() override { showCaption(_closeStr); }
 

@@ -45,9 +45,13 @@ void PopOutPanel::updateFlags() {
     PanelInCloseAnimal = closingsRunning_ > 0;
 }
 
-void PopOutPanel::startOpening() { startSequence("PopOutPanel.open", animate(true)); }
+void PopOutPanel::startOpening() {
+    startSequence("PopOutPanel.open", animate(true));
+}
 
-void PopOutPanel::startClosing() { startSequence("PopOutPanel.close", animate(false)); }
+void PopOutPanel::startClosing() {
+    startSequence("PopOutPanel.close", animate(false));
+}
 
 void PopOutPanel::stopOpening() {
     if (openingsRunning_ > 0) stopAllSequences();

@@ -80,8 +80,8 @@ void QK_BgmManager::BGM_Stop() {
 platform::AudioSource* QK_BgmManager::source(const char* operation) {
     platform::AudioSource* aud = _aud.get();
     if (!aud)
-        runtime().log().error(std::string("QK_BgmManager on \"") + object().name() + "\": " + operation +
-                              ": the object has no AudioSource; no music plays");
+        runtime().log().error(std::string("QK_BgmManager on \"") + object().name() + "\": " +
+                              operation + ": the object has no AudioSource; no music plays");
     return aud;
 }
 

@@ -36,7 +36,8 @@ void QK_MusicSetting::onStarted() {
     if (toggle) toggle->setIsOnWithoutNotify(prefs.getInt(QK_BgmManager::BGM_TYPE, 1) == 1);
     if (slider) {
         slider->setMaxValue(kMaxStep);
-        slider->setValueWithoutNotify(static_cast<float>(prefs.getInt(QK_BgmManager::BGM_VOLUME_TYPE, kDefaultStep)));
+        slider->setValueWithoutNotify(
+            static_cast<float>(prefs.getInt(QK_BgmManager::BGM_VOLUME_TYPE, kDefaultStep)));
     }
 
     // The listeners outlive neither the controls nor, through the handle, this component.
@@ -64,7 +65,8 @@ void QK_MusicSetting::volumeStep() {
     const float value = slider->value();
     const int step = static_cast<int>(value);  // cut towards zero
     runtime().preferences().setInt(QK_BgmManager::BGM_VOLUME_TYPE, step);
-    if (platform::TextLabel* label = _volumeValue.get()) label->text = "音量：" + std::to_string(step);
+    if (platform::TextLabel* label = _volumeValue.get())
+        label->text = "音量：" + std::to_string(step);
     if (platform::AudioSource* aud = player->_aud.get()) aud->volume = value / kMaxStep;
 }
 

@@ -29,14 +29,16 @@ const std::string kFixtures = std::string(CARGO_TEST_FIXTURES) + "/screens/";
 
 /// A world with the tunes the fixture scenes name, on a preference store that can outlive it.
 struct MusicWorld {
-    explicit MusicWorld(std::shared_ptr<PreferenceStore> store = std::make_shared<MemoryPreferenceStore>()) {
+    explicit MusicWorld(
+        std::shared_ptr<PreferenceStore> store = std::make_shared<MemoryPreferenceStore>()) {
         registerPlatformClasses();
         screens::registerScreensClasses();
         prefs = store;
         world.rt().services().preferences = store;
         for (const char* name : {"tune", "other tune"})
-            AudioMixer::of(world.rt()).addClip(
-                std::make_shared<AudioClip>(name, 1, 100, std::vector<float>(1000, 0.25f)));  // 10 s
+            AudioMixer::of(world.rt())
+                .addClip(std::make_shared<AudioClip>(name, 1, 100,
+                                                     std::vector<float>(1000, 0.25f)));  // 10 s
     }
     void load(const std::string& scene) {
         ASSERT_TRUE(world.rt().loadSceneFileNow(kFixtures + scene));
@@ -144,7 +146,9 @@ TEST(BackgroundMusic, ASecondPlayerInALaterSceneRemovesItselfWithItsSubscription
     EXPECT_EQ(QK_BgmManager::instance.get(), first);
     EXPECT_TRUE(m.world.rt().findActive("Ground"));
     int players = 0;
-    m.world.rt().forEachObject([&](SceneObject& o, bool) { players += o.getComponent<QK_BgmManager>() != nullptr ? 1 : 0; });
+    m.world.rt().forEachObject([&](SceneObject& o, bool) {
+        players += o.getComponent<QK_BgmManager>() != nullptr ? 1 : 0;
+    });
     EXPECT_EQ(players, 1);
     EXPECT_EQ(QK_BgmManager::BGM_ON.size(), 1u);
     EXPECT_EQ(QK_BgmManager::BGM_OFF.size(), 1u);
@@ -207,7 +211,8 @@ TEST(BackgroundMusic, SettingsWithoutALabelStillStoreAndApplyTheStep) {
     settings._volumeSlider = slider;
     m.world.frames(1);
     // The switch is missing: said once, and the slider works all the same.
-    EXPECT_TRUE(m.world.logged("QK_MusicSetting on \"Settings\": _BGMController is not set; that control stays unbound"));
+    EXPECT_TRUE(m.world.logged(
+        "QK_MusicSetting on \"Settings\": _BGMController is not set; that control stays unbound"));
     slider.setValue(4.5f);
     EXPECT_EQ(m.prefs->getInt("BGM_VOLUME_TYPE", -1), 4);
     EXPECT_FLOAT_EQ(m.music().volume, 0.45f);

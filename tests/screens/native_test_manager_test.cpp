@@ -10,7 +10,9 @@
 #include "platform/platform_classes.hpp"
 #include "platform/resources.hpp"
 #include "platform/runtime.hpp"
+#include "platform/ui_events.hpp"
 #include "platform/ui_graphics.hpp"
+#include "platform/ui_layer.hpp"
 #include "platform/ui_rect_layout.hpp"
 #include "screens/native_test_manager.hpp"
 #include "screens/screens_classes.hpp"
@@ -29,8 +31,12 @@ protected:
         screens::registerScreensClasses();
     }
 
-    [[nodiscard]] static glm::vec2 panelSize() { return NativeTestManager::instance->_rect->rect().size; }
-    [[nodiscard]] static std::string shownText() { return NativeTestManager::instance->_infoText->text; }
+    [[nodiscard]] static glm::vec2 panelSize() {
+        return NativeTestManager::instance->_rect->rect().size;
+    }
+    [[nodiscard]] static std::string shownText() {
+        return NativeTestManager::instance->_infoText->text;
+    }
 
     TestWorld world;
 };
@@ -63,6 +69,23 @@ TEST_F(TestPanel, PackagedTemplateOpensFromAShutStripToItsFullWidthInOneSecondOf
     EXPECT_EQ(shownText(), "again");
 }
 
+TEST_F(TestPanel, TheOpenPanelLetsPressesThroughToTheGameBelow) {
+    SceneObject& game = world.rt().createObject("GameLayer");
+    game.addComponent<RectLayout>();
+    game.addComponent<InterfaceLayer>();
+    SceneObject& button = world.rt().createObject("UnderThePanel", &game);
+    auto& r = button.addComponent<RectLayout>();
+    r.anchorMin = glm::vec2(0.0f);
+    r.anchorMax = glm::vec2(1.0f);
+    r.sizeDelta = glm::vec2(0.0f);  // the whole screen
+    button.addComponent<Image>();
+    NativeTestManager::ShowTestNative("over the game");
+    world.frames(61);
+    ASSERT_TRUE(NativeTestManager::instance->_openPanel);
+    const Rect panel = *screenRectOf(NativeTestManager::instance->object());
+    EXPECT_EQ(InterfaceEvents::of(world.rt()).pressTargetAt(panel.center()), &button);
+}
+
 TEST_F(TestPanel, ShutAtStartUntilAsked) {
     NativeTestManager::initNativeTestManager();
     ASSERT_TRUE(NativeTestManager::instance);
@@ -84,13 +107,16 @@ TEST_F(TestPanel, WithoutAUsableTemplateNothingShowsAndTheEntryStaysEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
         TestWorld w;
-        w.rt().services().resources = std::make_shared<ResourceStore>(std::string(CARGO_TEST_FIXTURES) + c.root);
+        w.rt().services().resources =
+            std::make_shared<ResourceStore>(std::string(CARGO_TEST_FIXTURES) + c.root);
         NativeTestManager::ShowTestNative("x");
         NativeTestManager::ShowTestNative();
         w.frames(2);
         EXPECT_FALSE(NativeTestManager::instance);
-        EXPECT_EQ(w.logged("NativeTestManager: object template \"QKTestCanvas\" holds no NativeTestManager"),
-                  c.logged);
+        EXPECT_EQ(
+            w.logged(
+                "NativeTestManager: object template \"QKTestCanvas\" holds no NativeTestManager"),
+            c.logged);
     }
 }
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "pop_out_support.hpp"
 #include "screens/native_test_manager.hpp"
 #include "screens/pop_out_controller.hpp"
-#include "pop_out_support.hpp"
 #include "test_world.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,8 +32,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #endif
 
 namespace {

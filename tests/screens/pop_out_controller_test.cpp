@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screens/pop_out_controller.hpp"
 #include "pop_out_support.hpp"
+#include "screens/pop_out_controller.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -18,7 +18,8 @@ constexpr float kStep = 1.0f / 60.0f;  // one frame of the test world, in scaled
 class SidePanel : public ::testing::Test {
 protected:
     /// A started side panel of `size` units (linear curve, 1 s, growth 87.5).
-    PopOutController& make(glm::vec2 size, PopOutController::popDir dir = PopOutController::popDir::Horizontal) {
+    PopOutController& make(glm::vec2 size,
+                           PopOutController::popDir dir = PopOutController::popDir::Horizontal) {
         parts = cargo_test::makePanelObject(world.rt(), size);
         auto& p = parts.object->addComponent<PopOutController>();
         p._popOutDirection = dir;
@@ -155,7 +156,9 @@ TEST_F(SidePanel, WithoutARectangleThePanelSaysSoAndStillAnswersRequests) {
     SceneObject& o = world.rt().createObject("Bare");
     auto& panel = o.addComponent<PopOutController>();
     world.frames(1);
-    EXPECT_TRUE(world.logged("PopOutController on \"Bare\": the object has no RectLayout; the panel cannot change size"));
+    EXPECT_TRUE(
+        world.logged("PopOutController on \"Bare\": the object has no RectLayout; the panel cannot "
+                     "change size"));
     panel.ChangePanelState();
     world.frames(61);
     EXPECT_TRUE(panel._openPanel);

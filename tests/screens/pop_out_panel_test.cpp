@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pop_out_support.hpp"
 #include "screens/native_test_manager.hpp"
 #include "screens/pop_out_controller.hpp"
-#include "pop_out_support.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -16,7 +16,8 @@ using screens::PopOutController;
 namespace {
 
 /// A test panel made in code (not from the template) with a linear curve.
-NativeTestManager& makeTestPanel(TestWorld& w, cargo_test::PanelParts& parts, glm::vec2 pivot = {0.0f, 0.5f}) {
+NativeTestManager& makeTestPanel(TestWorld& w, cargo_test::PanelParts& parts,
+                                 glm::vec2 pivot = {0.0f, 0.5f}) {
     parts = cargo_test::makePanelObject(w.rt(), {5, 300}, pivot);
     auto& p = parts.object->addComponent<NativeTestManager>();
     p._rect = parts.rect;
@@ -40,11 +41,13 @@ TEST(PopOutPanel, SetSizeKeepsTheFixedSideAndGrowsAboutThePivot) {
         {0.0f, true, {300, 200}, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "pivot " << c.pivotX << (c.vertical ? " vertical" : " horizontal"));
+        SCOPED_TRACE(::testing::Message()
+                     << "pivot " << c.pivotX << (c.vertical ? " vertical" : " horizontal"));
         TestWorld w;
         cargo_test::PanelParts parts;
         NativeTestManager& p = makeTestPanel(w, parts, {c.pivotX, 0.5f});
-        p._popOutDirection = c.vertical ? NativeTestManager::popDir::Vertical : NativeTestManager::popDir::Horizontal;
+        p._popOutDirection = c.vertical ? NativeTestManager::popDir::Vertical
+                                        : NativeTestManager::popDir::Horizontal;
         const Rect before = *parts.rect->layerRect();
         p.SetSize(200);
         EXPECT_EQ(parts.rect->rect().size, c.size);

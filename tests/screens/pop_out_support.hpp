@@ -18,7 +18,8 @@ struct PanelParts {
 };
 
 /// A panel object of `size` units under a fresh layer; add the panel component to `object`.
-inline PanelParts makePanelObject(platform::Runtime& rt, glm::vec2 size, glm::vec2 pivot = {0.0f, 0.5f}) {
+inline PanelParts makePanelObject(platform::Runtime& rt, glm::vec2 size,
+                                  glm::vec2 pivot = {0.0f, 0.5f}) {
     platform::SceneObject& layer = rt.createObject("Layer");
     layer.addComponent<platform::RectLayout>();
     layer.addComponent<platform::InterfaceLayer>();
