@@ -8,6 +8,8 @@ void AdInitialization::describe(platform::ClassBuilder<AdInitialization>& c) {
     c.name("AdInitialization");
 }
 
-void AdInitialization::onCreated() { runtime().setTimeScale(1.0f); }
+void AdInitialization::onCreated() {
+    runtime().setTimeScale(1.0f);
+}
 
 }  // namespace ads

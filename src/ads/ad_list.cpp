@@ -55,7 +55,9 @@ bool BtnList::Contains(std::string_view btn_name) const {
     return std::find(按钮列表.begin(), 按钮列表.end(), btn_name) != 按钮列表.end();
 }
 
-void BtnList::Add(std::string_view btn_name) { 按钮列表.emplace_back(btn_name); }
+void BtnList::Add(std::string_view btn_name) {
+    按钮列表.emplace_back(btn_name);
+}
 
 void BtnList::Remove(std::string_view btn_name) {
     auto it = std::find(按钮列表.begin(), 按钮列表.end(), btn_name);
@@ -90,9 +92,9 @@ ADList ADList::fromJson(const nlohmann::json& j) {
     auto lists = j.find(kLists);
     if (lists == j.end()) return table;
     if (!lists->is_array())
-        throw platform::FieldError("expected an array of rule lists, got " +
-                                       std::string(lists->type_name()),
-                                   pointer(kLists));
+        throw platform::FieldError(
+            "expected an array of rule lists, got " + std::string(lists->type_name()),
+            pointer(kLists));
     if (lists->size() > static_cast<std::size_t>(kADTypeCount))
         throw platform::FieldError("at most " + std::to_string(kADTypeCount) +
                                        " rule lists (one per kind), got " +
@@ -102,20 +104,19 @@ ADList ADList::fromJson(const nlohmann::json& j) {
         const nlohmann::json& record = (*lists)[k];
         const std::string where = pointer(kLists) + "/" + std::to_string(k);
         if (!record.is_object())
-            throw platform::FieldError("expected a rule list object, got " +
-                                           std::string(record.type_name()),
-                                       where);
+            throw platform::FieldError(
+                "expected a rule list object, got " + std::string(record.type_name()), where);
         const auto kind = static_cast<ADType>(k);
         BtnList list(kind);
         if (auto n = record.find(kName); n != record.end()) {
             if (!n->is_string())
                 throw platform::FieldError("expected the kind's name as a string", where + "/name");
             if (n->get_ref<const std::string&>() != nameOf(kind))
-                throw platform::FieldError("the list at position " + std::to_string(k) +
-                                               " is the list of kind \"" +
-                                               std::string(nameOf(kind)) + "\", but it is named \"" +
-                                               n->get<std::string>() + "\"",
-                                           where + "/name");
+                throw platform::FieldError(
+                    "the list at position " + std::to_string(k) + " is the list of kind \"" +
+                        std::string(nameOf(kind)) + "\", but it is named \"" +
+                        n->get<std::string>() + "\"",
+                    where + "/name");
         }
         if (auto names = record.find(kLists); names != record.end()) {
             if (!names->is_array())
@@ -124,9 +125,9 @@ ADList ADList::fromJson(const nlohmann::json& j) {
             for (std::size_t i = 0; i < names->size(); ++i) {
                 const nlohmann::json& entry = (*names)[i];
                 if (!entry.is_string())
-                    throw platform::FieldError("expected a button name (a string), got " +
-                                                   std::string(entry.type_name()),
-                                               where + pointer(kLists) + "/" + std::to_string(i));
+                    throw platform::FieldError(
+                        "expected a button name (a string), got " + std::string(entry.type_name()),
+                        where + pointer(kLists) + "/" + std::to_string(i));
                 list.Add(entry.get_ref<const std::string&>());
             }
         }

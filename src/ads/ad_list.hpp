@@ -32,15 +32,15 @@ namespace ads {
 
 /// The kinds of button ad rule, stored as 32-bit integers; the name is also the display text.
 enum class ADType : std::int32_t {
-    OVBoth = 0,         ///< "OV都弹广告按钮": both channel ads
-    OPPO = 1,           ///< "OPPO广告的按钮"
-    VIVO = 2,           ///< "VIVO广告的按钮"
-    TestNative = 3,     ///< "测试原生的按钮"
-    TestTable = 4,      ///< "测试插屏的按钮": test interstitial
-    GameControl = 5,    ///< "游戏操作的按钮"
-    Reward = 6,         ///< "激励广告的按钮"
-    NoAd = 7,           ///< "不接广告的按钮"
-    RefreshList = 8,    ///< "更新列表的按钮": refresh the listener lists
+    OVBoth = 0,       ///< "OV都弹广告按钮": both channel ads
+    OPPO = 1,         ///< "OPPO广告的按钮"
+    VIVO = 2,         ///< "VIVO广告的按钮"
+    TestNative = 3,   ///< "测试原生的按钮"
+    TestTable = 4,    ///< "测试插屏的按钮": test interstitial
+    GameControl = 5,  ///< "游戏操作的按钮"
+    Reward = 6,       ///< "激励广告的按钮"
+    NoAd = 7,         ///< "不接广告的按钮"
+    RefreshList = 8,  ///< "更新列表的按钮": refresh the listener lists
 };
 
 inline constexpr int kADTypeCount = 9;

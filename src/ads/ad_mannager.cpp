@@ -19,7 +19,8 @@ void ADMannager::ShowAD() {
 
 void ADMannager::ShowADOnPlay() {
     runtime().log().info(
-        "---------------------------------------ShowADOnPlay---------------------------------------");
+        "---------------------------------------ShowADOnPlay--------------------------------------"
+        "-");
     platform::callHost(platform::HostPolicy::Propagating, "ShowADOnPlay");
 }
 

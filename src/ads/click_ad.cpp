@@ -20,7 +20,9 @@ constexpr std::array<platform::EnumEntry, 7> kADClasses = {{
 }};
 }  // namespace
 
-std::span<const platform::EnumEntry> enumEntries(ADClass) { return kADClasses; }
+std::span<const platform::EnumEntry> enumEntries(ADClass) {
+    return kADClasses;
+}
 
 std::string_view nameOf(ADClass type) {
     for (const platform::EnumEntry& e : kADClasses)
@@ -37,7 +39,8 @@ void ClickAD::describe(platform::ClassBuilder<ClickAD>& c) {
 
 void ClickAD::onPointerPressed(const platform::PointerEvent& event) {
     (void)event;
-    if (ClickTime < std::numeric_limits<int>::max()) ++ClickTime;  // a threshold at the limit never asks
+    if (ClickTime < std::numeric_limits<int>::max())
+        ++ClickTime;  // a threshold at the limit never asks
     if (ClickTime > 弹出广告的点击次数) {
         ClickTime = 0;
         ShowAD();

@@ -4,7 +4,9 @@
 
 namespace ads {
 
-void OV_ClickAD::describe(platform::ClassBuilder<OV_ClickAD>& c) { c.name("OV_ClickAD"); }
+void OV_ClickAD::describe(platform::ClassBuilder<OV_ClickAD>& c) {
+    c.name("OV_ClickAD");
+}
 
 void OV_ClickAD::ShowAD(std::string_view ADName) {
     platform::callHost(platform::HostPolicy::Logged, ADName, {}, std::string_view("没有实现。"));

@@ -20,11 +20,10 @@ constexpr std::string_view kTableAsset = "btnManager";
 
 void QKADManager::describe(platform::ClassBuilder<QKADManager>& c) {
     // Every ad point is static: no named methods of its own.
-    c.name("QKADManager")
-        .resetStatics([] {
-            _instance.reset();
-            _ADList.reset();
-        });
+    c.name("QKADManager").resetStatics([] {
+        _instance.reset();
+        _ADList.reset();
+    });
 }
 
 void QKADManager::onCreated() {
@@ -41,20 +40,48 @@ void QKADManager::editorReset() {
     if (!object().getComponent<ShowADManager>()) object().addComponentAsInEditor<ShowADManager>();
 }
 
-void QKADManager::ShowTestNative() { ShowAD("ShowTestNative"); }
-void QKADManager::ShowTestTable() { ShowAD("ShowTestChaPing"); }
-void QKADManager::ShowADOnPlay() { ShowAD("ShowADOnPlay"); }
-void QKADManager::ShowADOnAnyWhere() { ShowAD("ShowADOnAnyWhere"); }
-void QKADManager::ShowADOnStart() { ShowAD("ShowADOnStart"); }
-void QKADManager::ShowADOnSetting() { ShowAD("ShowADOnSetting"); }
-void QKADManager::ShowADOnFinish() { ShowAD("ShowADOnFinish"); }
-void QKADManager::ShowADOnPause() { ShowAD("ShowADOnPause"); }
-void QKADManager::ShowADOnBack() { ShowAD("ShowADOnBack"); }
-void QKADManager::UnityExit() { ShowAD("UnityExit"); }
-void QKADManager::ShowOPPO() { ShowAD("ShowOPPO"); }
-void QKADManager::ShowVIVO() { ShowAD("ShowVIVO"); }
-void QKADManager::Show233() { ShowAD("Show233"); }
-void QKADManager::ShowSanXing() { ShowAD("ShowSanXing"); }
+void QKADManager::ShowTestNative() {
+    ShowAD("ShowTestNative");
+}
+void QKADManager::ShowTestTable() {
+    ShowAD("ShowTestChaPing");
+}
+void QKADManager::ShowADOnPlay() {
+    ShowAD("ShowADOnPlay");
+}
+void QKADManager::ShowADOnAnyWhere() {
+    ShowAD("ShowADOnAnyWhere");
+}
+void QKADManager::ShowADOnStart() {
+    ShowAD("ShowADOnStart");
+}
+void QKADManager::ShowADOnSetting() {
+    ShowAD("ShowADOnSetting");
+}
+void QKADManager::ShowADOnFinish() {
+    ShowAD("ShowADOnFinish");
+}
+void QKADManager::ShowADOnPause() {
+    ShowAD("ShowADOnPause");
+}
+void QKADManager::ShowADOnBack() {
+    ShowAD("ShowADOnBack");
+}
+void QKADManager::UnityExit() {
+    ShowAD("UnityExit");
+}
+void QKADManager::ShowOPPO() {
+    ShowAD("ShowOPPO");
+}
+void QKADManager::ShowVIVO() {
+    ShowAD("ShowVIVO");
+}
+void QKADManager::Show233() {
+    ShowAD("Show233");
+}
+void QKADManager::ShowSanXing() {
+    ShowAD("ShowSanXing");
+}
 
 void QKADManager::ShowOV() {
     ShowOPPO();

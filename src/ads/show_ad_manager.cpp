@@ -60,7 +60,8 @@ void ShowADManager::onCreated() {
 }
 
 void ShowADManager::onDestroyed() {
-    if (_instance.get() == this) runtime().sceneLoaded.unsubscribe<&ShowADManager::onSceneLoaded>(*this);
+    if (_instance.get() == this)
+        runtime().sceneLoaded.unsubscribe<&ShowADManager::onSceneLoaded>(*this);
 }
 
 void ShowADManager::editorReset() {
@@ -90,7 +91,8 @@ void ShowADManager::CreateListener() {
     _allToggle.clear();
     const platform::Scene& active = runtime().activeScene();
     _thisScene = active.id;
-    std::erase_if(hooked_, [](platform::ComponentHandle h) { return !platform::resolveComponent(h); });
+    std::erase_if(hooked_,
+                  [](platform::ComponentHandle h) { return !platform::resolveComponent(h); });
     runtime().log().info("新场景已加载，场景名字" + active.name);
     forEachLoadedControl([this](platform::Button& b) { _allButton.emplace_back(&b); },
                          [this](platform::Toggle& t) { _allToggle.emplace_back(&t); });
@@ -134,8 +136,7 @@ void ShowADManager::hook(platform::Button& button) {
 void ShowADManager::hook(platform::Toggle& toggle) {
     if (!hooked_.insert(toggle.handle()).second) return;
     platform::SceneObject* carrier = &toggle.object();
-    toggle.addValueChangedListener(
-        [carrier](bool) { ClickEvent(std::string(carrier->name())); });
+    toggle.addValueChangedListener([carrier](bool) { ClickEvent(std::string(carrier->name())); });
 }
 
 void ShowADManager::ClickEvent(std::string_view btn_name) {

@@ -8,6 +8,8 @@ void ShowADOnFinish::describe(platform::ClassBuilder<ShowADOnFinish>& c) {
     c.name("ShowADOnFinish");
 }
 
-void ShowADOnFinish::onEnabled() { QKADManager::ShowADOnFinish(); }
+void ShowADOnFinish::onEnabled() {
+    QKADManager::ShowADOnFinish();
+}
 
 }  // namespace ads

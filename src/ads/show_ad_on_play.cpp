@@ -6,7 +6,9 @@
 
 namespace ads {
 
-void ShowADOnPlay::describe(platform::ClassBuilder<ShowADOnPlay>& c) { c.name("ShowADOnPlay"); }
+void ShowADOnPlay::describe(platform::ClassBuilder<ShowADOnPlay>& c) {
+    c.name("ShowADOnPlay");
+}
 
 void ShowADOnPlay::onStarted() {
     forEachLoadedControl(

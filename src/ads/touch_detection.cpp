@@ -28,9 +28,9 @@ std::vector<platform::ComponentRef<platform::Camera>> enabledCameras() {
 }  // namespace
 
 void TouchDetection::describe(platform::ClassBuilder<TouchDetection>& c) {
-    c.name("TouchDetection")
-        .method<&TouchDetection::test>("test")
-        .resetStatics([] { instance.reset(); });
+    c.name("TouchDetection").method<&TouchDetection::test>("test").resetStatics([] {
+        instance.reset();
+    });
 }
 
 void TouchDetection::onCreated() {
@@ -65,7 +65,8 @@ void TouchDetection::frameStep() {
             ShowADManager::ClickEvent(name);
         }
         ++n;
-        screens::NativeTestManager::ShowTestNative(std::to_string(n) + "你点击到了这些按钮：\n" + s);
+        screens::NativeTestManager::ShowTestNative(std::to_string(n) + "你点击到了这些按钮：\n" +
+                                                   s);
     }
 }
 

@@ -101,9 +101,7 @@ TEST(RuleTable, AMalformedAssetIsRefusedWithItsPlaceNamed) {
     std::filesystem::create_directories(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        {
-            std::ofstream(dir / "btnManager.json") << c.text;
-        }
+        { std::ofstream(dir / "btnManager.json") << c.text; }
         ads_test::AdsWorld w(dir.string());
         EXPECT_EQ(w.rt().resources().asset<ADList>("btnManager"), std::nullopt);
         const auto lines = w.logLines();

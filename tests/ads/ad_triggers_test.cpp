@@ -20,7 +20,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void press(ClickAD& c) { c.onPointerPressed(platform::PointerEvent{}); }
+void press(ClickAD& c) {
+    c.onPointerPressed(platform::PointerEvent{});
+}
 
 TEST(ClickAD, AsksOnEveryThresholdPlusOneThPressWhetherTheHostHasTheAdOrNot) {
     struct Case {
@@ -56,9 +58,12 @@ TEST(ClickAD, AsksOnEveryThresholdPlusOneThPressWhetherTheHostHasTheAdOrNot) {
 
 TEST(ClickAD, EachKindIsOneDirectCallUnderItsOwnName) {
     const std::pair<ADClass, const char*> kinds[] = {
-        {ADClass::ShowTestNative, "ShowTestNative"}, {ADClass::ShowTestTable, "ShowTestTable"},
-        {ADClass::ShowADOnPlay, "ShowADOnPlay"},     {ADClass::ShowADOnAnyWhere, "ShowADOnAnyWhere"},
-        {ADClass::ShowOPPO, "ShowOPPO"},             {ADClass::ShowVIVO, "ShowVIVO"},
+        {ADClass::ShowTestNative, "ShowTestNative"},
+        {ADClass::ShowTestTable, "ShowTestTable"},
+        {ADClass::ShowADOnPlay, "ShowADOnPlay"},
+        {ADClass::ShowADOnAnyWhere, "ShowADOnAnyWhere"},
+        {ADClass::ShowOPPO, "ShowOPPO"},
+        {ADClass::ShowVIVO, "ShowVIVO"},
         {ADClass::ShowOV, "ShowOV"},
     };
     for (const auto& [kind, method] : kinds) {
@@ -147,8 +152,10 @@ TEST(ShowADOnFinish, AsksEachTimeItsPanelIsShown) {
 TEST(AdTriggers, EditorResetsNameAndPlaceTheirObjects) {
     AdsWorld w;
     const std::pair<std::function<void(platform::SceneObject&)>, const char*> cases[] = {
-        {[](platform::SceneObject& o) { o.addComponentAsInEditor<ads::ShowADOnAnyWhere>(); }, "ShowADOnAnyWhere"},
-        {[](platform::SceneObject& o) { o.addComponentAsInEditor<ads::ShowADOnPlay>(); }, "ShowADOnPlay"},
+        {[](platform::SceneObject& o) { o.addComponentAsInEditor<ads::ShowADOnAnyWhere>(); },
+         "ShowADOnAnyWhere"},
+        {[](platform::SceneObject& o) { o.addComponentAsInEditor<ads::ShowADOnPlay>(); },
+         "ShowADOnPlay"},
     };
     for (const auto& [add, name] : cases) {
         SCOPED_TRACE(name);

@@ -68,12 +68,13 @@ TEST(AdPoints, TheGenericFormPassesItsStringsInOrderAndLogsTheSuffixOfItsForm) {
     ASSERT_EQ(w.host->calls().size(), 4u);
     EXPECT_EQ(w.host->calls()[3].args, (Lines{"Obj", "M", "V"}));
     EXPECT_EQ(w.host->calls()[1].args, (Lines{"Obj"}));
-    EXPECT_EQ(w.logLines(), (Lines{
-                                "接口：A()没有实现",
-                                "接口：B(String GameObjectName)没有实现",
-                                "接口：C(String GameObjectName,String Method)没有实现",
-                                "接口：D(String GameObjectName,String Method,String CallbackValue)没有实现",
-                            }));
+    EXPECT_EQ(w.logLines(),
+              (Lines{
+                  "接口：A()没有实现",
+                  "接口：B(String GameObjectName)没有实现",
+                  "接口：C(String GameObjectName,String Method)没有实现",
+                  "接口：D(String GameObjectName,String Method,String CallbackValue)没有实现",
+              }));
 }
 
 TEST(AdPoints, WithNoHostAtAllEveryPointStillReturnsAfterItsLogLine) {
@@ -81,8 +82,11 @@ TEST(AdPoints, WithNoHostAtAllEveryPointStillReturnsAfterItsLogLine) {
     w.rt().services().host = std::make_shared<platform::NoNativeHost>();
     QKADManager::ShowOV();
     QKADManager::ShowVideo([] {});
-    EXPECT_EQ(w.logLines(), (Lines{"接口：ShowOPPO()没有实现", "接口：ShowVIVO()没有实现", "激励管理器已就绪",
-                                   "接口：ShowVideo(String GameObjectName,String Method,String CallbackValue)没有实现"}));
+    EXPECT_EQ(
+        w.logLines(),
+        (Lines{
+            "接口：ShowOPPO()没有实现", "接口：ShowVIVO()没有实现", "激励管理器已就绪",
+            "接口：ShowVideo(String GameObjectName,String Method,String CallbackValue)没有实现"}));
 }
 
 TEST(CountedChannelAd, ShowsBothAdsOnEveryClickNumPlusOneThCallAcrossARestart) {
@@ -225,15 +229,17 @@ TEST(AdManager, TheFirstLoadsTheTableASecondObjectRemovesItselfAndTheFirstKeepsW
     second.addComponent<QKADManager>();
     second.addComponent<cargo_test::Recorder>().label = "second";
     w.frames(1);
-    EXPECT_NE(std::find(cargo_test::notices().begin(), cargo_test::notices().end(), "second.destroyed"),
-              cargo_test::notices().end());
+    EXPECT_NE(
+        std::find(cargo_test::notices().begin(), cargo_test::notices().end(), "second.destroyed"),
+        cargo_test::notices().end());
     int left = 0;
     w.rt().forEachObject([&](platform::SceneObject& o, bool) {
         if (o.getComponent<QKADManager>()) ++left;
     });
     EXPECT_EQ(left, 1);
     EXPECT_EQ(w.rt().findActive("QK_ADManager"), &first);
-    EXPECT_TRUE(QKADManager::_ADList->listOf(ads::ADType::NoAd)->Contains("Edited"));  // not reloaded
+    EXPECT_TRUE(
+        QKADManager::_ADList->listOf(ads::ADType::NoAd)->Contains("Edited"));  // not reloaded
     QKADManager::ShowADOnPlay();
     EXPECT_EQ(w.hostCalls(), Lines{"ShowADOnPlay"});
 }

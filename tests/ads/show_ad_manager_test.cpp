@@ -70,11 +70,21 @@ TEST(Dispatch, EachListingAsksForItsAdsAndOnlyGameRewardAndNoAdRulesHoldBackTheA
          {"按钮 \"OVAndPlay\" 是 OV都弹广告按钮 。", "按钮 \"OVAndPlay\" 是 游戏操作的按钮 。"}},
         {"PlayOnly", {"ShowADOnPlay"}, {"按钮 \"PlayOnly\" 是 游戏操作的按钮 。"}},
         {"playonly", {"ShowADOnAnyWhere"}, {"按钮 \"playonly\"" + any}},
-        {"OppoOnly", {"ShowOPPO", "ShowADOnAnyWhere"}, {"按钮 \"OppoOnly\" 是 OPPO广告的按钮 。", "按钮 \"OppoOnly\"" + any}},
-        {"VivoOnly", {"ShowVIVO", "ShowADOnAnyWhere"}, {"按钮 \"VivoOnly\" 是 VIVO广告的按钮 。", "按钮 \"VivoOnly\"" + any}},
-        {"NativeOnly", {"ShowTestNative", "ShowADOnAnyWhere"}, {"按钮 \"NativeOnly\" 是 测试原生的按钮 。", "按钮 \"NativeOnly\"" + any}},
-        {"TableOnly", {"ShowTestChaPing", "ShowADOnAnyWhere"}, {"按钮 \"TableOnly\" 是 测试插屏的按钮 。", "按钮 \"TableOnly\"" + any}},
-        {"RefreshBtn", {"ShowADOnAnyWhere"}, {"按钮 \"RefreshBtn\" 是 更新列表的按钮 。", "按钮 \"RefreshBtn\"" + any}},
+        {"OppoOnly",
+         {"ShowOPPO", "ShowADOnAnyWhere"},
+         {"按钮 \"OppoOnly\" 是 OPPO广告的按钮 。", "按钮 \"OppoOnly\"" + any}},
+        {"VivoOnly",
+         {"ShowVIVO", "ShowADOnAnyWhere"},
+         {"按钮 \"VivoOnly\" 是 VIVO广告的按钮 。", "按钮 \"VivoOnly\"" + any}},
+        {"NativeOnly",
+         {"ShowTestNative", "ShowADOnAnyWhere"},
+         {"按钮 \"NativeOnly\" 是 测试原生的按钮 。", "按钮 \"NativeOnly\"" + any}},
+        {"TableOnly",
+         {"ShowTestChaPing", "ShowADOnAnyWhere"},
+         {"按钮 \"TableOnly\" 是 测试插屏的按钮 。", "按钮 \"TableOnly\"" + any}},
+        {"RefreshBtn",
+         {"ShowADOnAnyWhere"},
+         {"按钮 \"RefreshBtn\" 是 更新列表的按钮 。", "按钮 \"RefreshBtn\"" + any}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,30 +122,76 @@ TEST(Dispatch, HeldKeyChordsEditTheTableBeforeTheSamePressIsDispatched) {
         std::vector<ADType> listedAfter;
     };
     const Case cases[] = {
-        {{Key::A, Key::N}, "Nowhere", {"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"},
-         {"按钮\"Nowhere\"更换为 OV都弹广告按钮 。"}, {ADType::OVBoth}},
-        {{Key::A, Key::O}, "Nowhere", {"ShowOPPO", "ShowADOnAnyWhere"}, {"按钮\"Nowhere\"更换为 OPPO广告的按钮 。"}, {ADType::OPPO}},
-        {{Key::A, Key::V}, "Nowhere", {"ShowVIVO", "ShowADOnAnyWhere"}, {"按钮\"Nowhere\"更换为 VIVO广告的按钮 。"}, {ADType::VIVO}},
-        {{Key::T, Key::N}, "Nowhere", {"ShowTestNative", "ShowADOnAnyWhere"}, {"按钮\"Nowhere\"更换为 测试原生的按钮 。"}, {ADType::TestNative}},
-        {{Key::T, Key::I}, "Nowhere", {"ShowTestChaPing", "ShowADOnAnyWhere"}, {"按钮\"Nowhere\"更换为 测试插屏的按钮 。"}, {ADType::TestTable}},
-        {{Key::T, Key::P}, "OVOnly", {"ShowOPPO", "ShowVIVO", "ShowADOnPlay"}, {"按钮\"OVOnly\"更换为 游戏操作的按钮 。"},
+        {{Key::A, Key::N},
+         "Nowhere",
+         {"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"},
+         {"按钮\"Nowhere\"更换为 OV都弹广告按钮 。"},
+         {ADType::OVBoth}},
+        {{Key::A, Key::O},
+         "Nowhere",
+         {"ShowOPPO", "ShowADOnAnyWhere"},
+         {"按钮\"Nowhere\"更换为 OPPO广告的按钮 。"},
+         {ADType::OPPO}},
+        {{Key::A, Key::V},
+         "Nowhere",
+         {"ShowVIVO", "ShowADOnAnyWhere"},
+         {"按钮\"Nowhere\"更换为 VIVO广告的按钮 。"},
+         {ADType::VIVO}},
+        {{Key::T, Key::N},
+         "Nowhere",
+         {"ShowTestNative", "ShowADOnAnyWhere"},
+         {"按钮\"Nowhere\"更换为 测试原生的按钮 。"},
+         {ADType::TestNative}},
+        {{Key::T, Key::I},
+         "Nowhere",
+         {"ShowTestChaPing", "ShowADOnAnyWhere"},
+         {"按钮\"Nowhere\"更换为 测试插屏的按钮 。"},
+         {ADType::TestTable}},
+        {{Key::T, Key::P},
+         "OVOnly",
+         {"ShowOPPO", "ShowVIVO", "ShowADOnPlay"},
+         {"按钮\"OVOnly\"更换为 游戏操作的按钮 。"},
          {ADType::OVBoth, ADType::GameControl}},
-        {{Key::T, Key::V}, "Nowhere", {}, {"按钮\"Nowhere\"更换为 激励广告的按钮 。"}, {ADType::Reward}},
-        {{Key::H, Key::D}, "Nowhere", {}, {"按钮\"Nowhere\"更换为 不接广告的按钮 。"}, {ADType::NoAd}},
-        {{Key::T, Key::C}, "Nowhere", {"ShowADOnAnyWhere"}, {"按钮\"Nowhere\"更换为 更新列表的按钮 。"}, {ADType::RefreshList}},
+        {{Key::T, Key::V},
+         "Nowhere",
+         {},
+         {"按钮\"Nowhere\"更换为 激励广告的按钮 。"},
+         {ADType::Reward}},
+        {{Key::H, Key::D},
+         "Nowhere",
+         {},
+         {"按钮\"Nowhere\"更换为 不接广告的按钮 。"},
+         {ADType::NoAd}},
+        {{Key::T, Key::C},
+         "Nowhere",
+         {"ShowADOnAnyWhere"},
+         {"按钮\"Nowhere\"更换为 更新列表的按钮 。"},
+         {ADType::RefreshList}},
         // Already listed: no second entry, no report.
-        {{Key::A, Key::N}, "OVOnly", {"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"}, {}, {ADType::OVBoth}},
+        {{Key::A, Key::N},
+         "OVOnly",
+         {"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"},
+         {},
+         {ADType::OVBoth}},
         // T+D takes the name out of every list, and this very press gets the anywhere ad.
-        {{Key::T, Key::D}, "OVAndPlay", {"ShowADOnAnyWhere"},
-         {"按钮\"OVAndPlay\"从列表 OV都弹广告按钮 移除。", "按钮\"OVAndPlay\"从列表 游戏操作的按钮 移除。"}, {}},
-        {{Key::T, Key::D}, "RewardOnly", {"ShowADOnAnyWhere"}, {"按钮\"RewardOnly\"从列表 激励广告的按钮 移除。"}, {}},
+        {{Key::T, Key::D},
+         "OVAndPlay",
+         {"ShowADOnAnyWhere"},
+         {"按钮\"OVAndPlay\"从列表 OV都弹广告按钮 移除。",
+          "按钮\"OVAndPlay\"从列表 游戏操作的按钮 移除。"},
+         {}},
+        {{Key::T, Key::D},
+         "RewardOnly",
+         {"ShowADOnAnyWhere"},
+         {"按钮\"RewardOnly\"从列表 激励广告的按钮 移除。"},
+         {}},
         // One key of a chord is not enough.
         {{Key::T}, "Nowhere", {"ShowADOnAnyWhere"}, {}, {}},
         {{Key::N}, "Nowhere", {"ShowADOnAnyWhere"}, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.held.size()) + " keys, first " +
-                     std::string(platform::keyName(c.held.front())));
+        SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.held.size()) +
+                     " keys, first " + std::string(platform::keyName(c.held.front())));
         DispatchWorld w;
         for (Key k : c.held) platform::Input::of(w.rt()).queueKeyDown(k);
         w.frames(1);
@@ -294,7 +350,9 @@ TEST(SceneCheck, ALoadedSceneIsCheckedOnceAndASecondManagerRemovesItself) {
     DispatchWorld w;
     ASSERT_TRUE(w.rt().loadSceneFileNow(ads_test::fixture("controls.json")));
     const Lines afterLoad = w.logLines();
-    EXPECT_EQ(std::count(afterLoad.begin(), afterLoad.end(), std::string("新场景已加载，场景名字Controls")), 1);
+    EXPECT_EQ(std::count(afterLoad.begin(), afterLoad.end(),
+                         std::string("新场景已加载，场景名字Controls")),
+              1);
 
     w.rt().createObject("QK_ADManager").addComponent<ShowADManager>();
     w.frames(1);

@@ -26,7 +26,9 @@ const glm::vec2 kCentre(640.0f, 360.0f);  // the middle of the default 1280 x 72
 /// two cameras 5 units in front of it, both looking at it.
 struct TouchWorld : AdsWorld {
     TouchWorld() : AdsWorld(platform::ResourceStore::defaultRoot().string()) {
-        ads::ShowADManager::clickTipeWatcher = [this](std::string_view r) { reports.emplace_back(r); };
+        ads::ShowADManager::clickTipeWatcher = [this](std::string_view r) {
+            reports.emplace_back(r);
+        };
         rt().createObject("QK_ADManager").addComponent<ads::ShowADManager>();
         rt().createObject("Crate").addComponent<platform::BoxCollider>();
         for (const char* name : {"CamA", "CamB"}) {
@@ -52,7 +54,8 @@ struct TouchWorld : AdsWorld {
         frames(1);
     }
     [[nodiscard]] std::string panelText() const {
-        if (!NativeTestManager::instance || !NativeTestManager::instance->_infoText) return "<no panel>";
+        if (!NativeTestManager::instance || !NativeTestManager::instance->_infoText)
+            return "<no panel>";
         return NativeTestManager::instance->_infoText->text;
     }
     TouchDetection* touch = nullptr;
@@ -64,7 +67,8 @@ TEST(TouchReports, EveryCameraThatSeesTheObjectDispatchesItAndTheReportListsItOn
     w.touchAt(kCentre);
     EXPECT_EQ(w.panelText(), "1你点击到了这些按钮：\nCrate;\nCrate;\n");
     EXPECT_EQ(w.host->countOf("ShowADOnAnyWhere"), 2u);  // "Crate" is listed nowhere
-    EXPECT_EQ(w.reports, (Lines{"按钮 \"Crate\" 是 点哪都弹的按钮 。", "按钮 \"Crate\" 是 点哪都弹的按钮 。"}));
+    EXPECT_EQ(w.reports, (Lines{"按钮 \"Crate\" 是 点哪都弹的按钮 。",
+                                "按钮 \"Crate\" 是 点哪都弹的按钮 。"}));
 
     w.touchAt(glm::vec2(10.0f, 10.0f));  // nothing there: reported all the same
     EXPECT_EQ(w.panelText(), "2你点击到了这些按钮：\n");
@@ -111,8 +115,9 @@ TEST(TouchReports, ALaterDetectorRemovesItselfAndTheFirstSurvivesSceneLoads) {
 
 TEST(TestRegistry, FirstUseEmptiesItANameItLacksIsReportedAndFinishTakesOneOut) {
     TouchWorld w;
-    const std::string prefix = "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u0136"
-                               "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u03AA\uFFFD\uFFFD";
+    const std::string prefix =
+        "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u0136"
+        "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u03AA\uFFFD\uFFFD";
     EXPECT_EQ(ads::ADTools::kReportPrefix, prefix);
     ads::ADTools::pressedBtnName = {"Held"};  // set before the first use: emptied by it
     ads::ADTools::PressButton("Held");
