@@ -107,6 +107,24 @@ TEST(BackgroundMusic, SwitchingOffPausesAndStaysOffAfterARestart) {
     EXPECT_FALSE(again.on<Toggle>("SettingsCanvas/MusicSwitch").isOn());
 }
 
+TEST(BackgroundMusic, OnlyAStoredOneCountsAsOn) {
+    struct Case {
+        int stored;  // -100: nothing stored
+        bool on;
+    };
+    const Case cases[] = {{-100, true}, {1, true}, {0, false}, {2, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        MusicWorld m;
+        if (c.stored != -100) m.prefs->setInt("BGM_TYPE", c.stored);
+        m.load("bgm_settings.json");
+        EXPECT_EQ(m.music().isPlaying(), c.on);
+        EXPECT_EQ(m.on<Toggle>("SettingsCanvas/MusicSwitch").isOn(), c.on);
+        EXPECT_EQ(m.count(c.on ? "BGM 开启" : "BGM 关闭"), 1);
+        EXPECT_EQ(m.prefs->getInt("BGM_TYPE", -100), c.on ? 1 : 0);  // the choice is written back
+    }
+}
+
 TEST(BackgroundMusic, TheVolumeStepStoresTheCutValueAndAppliesTheValueItself) {
     struct Case {
         float value;
