@@ -490,8 +490,9 @@ TEST_F(Pause, OneManagerPerProcess) {
     auto& first = make();
     SceneObject& second = w.rt().createObject("Another");
     second.addComponentAsInEditor<QK_PausePanelManager>();
+    const ObjectHandle secondHandle = second.handle();
     w.frames(1);
-    EXPECT_EQ(w.rt().resolve(second.handle()), nullptr) << "a second manager removes itself";
+    EXPECT_EQ(w.rt().resolve(secondHandle), nullptr) << "a second manager removes itself";
     EXPECT_EQ(QK_PausePanelManager::instance.get(), &first);
     EXPECT_EQ(first.object().scene(), &w.rt().survivorScene())
         << "跨场景展示 keeps it across loads";
