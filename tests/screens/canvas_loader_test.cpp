@@ -157,7 +157,6 @@ TEST_F(Canvas, ASecondCanvasClosesTheSurvivorsPanelsAndRemovesItself) {
     w.boot("canvas_twice_build.json");
     QK_CanvasController* first = &canvas();
     startFromFrame();
-    bool sawSecond = false;
     for (int i = 0; i < 30 && w.rt().activeScene().buildIndex != 1; ++i) w.frames(1);
     ASSERT_EQ(w.rt().activeScene().buildIndex, 1);
     // The new scene's canvas is in; it starts in the next frame.
@@ -165,8 +164,7 @@ TEST_F(Canvas, ASecondCanvasClosesTheSurvivorsPanelsAndRemovesItself) {
     w.rt().forEachObject([&](SceneObject& o, bool) {
         if (o.getComponent<QK_CanvasController>()) canvases.push_back(&o);
     });
-    sawSecond = canvases.size() == 2;
-    EXPECT_TRUE(sawSecond);
+    EXPECT_EQ(canvases.size(), 2u);
     w.frames(1);
     EXPECT_FALSE(first->object().findChild("LoadingPanel")->activeSelf())
         << "the second start closed it";

@@ -29,10 +29,9 @@ protected:
     bool shown() { return w.at(kPanel).activeSelf(); }
     std::string caption() { return w.at(kConfirm + "/Text").getComponent<TextLabel>()->text; }
     /// A stand-in for the boot canvas: hears ShowPausePanel.
-    Recorder& listener() {
+    void listener() {
         Recorder& r = w.rt().createObject("Listener").addComponent<Recorder>();
         QK_CanvasController::ShowPausePanel.subscribe<&Recorder::Say>(r);
-        return r;
     }
 
     ScreensWorld w;
@@ -57,7 +56,7 @@ TEST_F(Reminder, ShowsAfterSixtySecondsThenEveryFortyEightWhetherConfirmedOrNot)
 }
 
 TEST_F(Reminder, ConfirmReadsThreeTwoOneAndOnlyThenTakesPresses) {
-    Recorder& r = listener();
+    listener();
     w.seconds(60.1);
     ASSERT_TRUE(shown());
     std::vector<std::string> captions;
@@ -75,7 +74,6 @@ TEST_F(Reminder, ConfirmReadsThreeTwoOneAndOnlyThenTakesPresses) {
     w.click(kConfirm);
     EXPECT_FALSE(shown());
     EXPECT_EQ(cargo_test::notices(), (std::vector<std::string>{"Listener.Say:继续游戏"}));
-    (void)r;
 }
 
 TEST_F(Reminder, AShowingByHandRestartsTheCountdownAndAddsASchedule) {
