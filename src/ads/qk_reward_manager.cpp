@@ -23,10 +23,13 @@ void QKRewardManager::describe(platform::ClassBuilder<QKRewardManager>& c) {
 }
 
 void QKRewardManager::onCreated() {
-    if (!instance)
-        instance = this;
-    else
+    if (instance) {
+        // Not marked to survive: that would carry the root of its hierarchy (the rest of a
+        // scene's content above it) into every later scene, while this object itself is gone.
         runtime().destroy(object());
+        return;
+    }
+    instance = this;
     runtime().keepAcrossLoads(object());
 }
 

@@ -4,8 +4,8 @@
 // runs the action once. At most one action is pending: a new request replaces it, and nothing
 // times out.
 //
-// Made on first use (or placed in a scene); the first one is the instance and every one keeps
-// its object across scene loads, a later one destroying its own object.
+// Made on first use (or placed in a scene); the first one is the instance and keeps its object
+// across scene loads, a later one destroys its own object.
 
 #include <functional>
 #include <string_view>

@@ -217,6 +217,17 @@ TEST_F(RewardVideo, AManagerPlacedInASceneIsTheInstanceAndALaterOneRemovesItself
     EXPECT_EQ(ran, Lines{"a"});
 }
 
+TEST_F(RewardVideo, ALaterManagerInsideASceneLeavesItsSurroundingsToThatScene) {
+    QKADManager::ShowVideo([this] { ran.push_back("a"); });
+    platform::SceneObject& holder = w.rt().createObject("Holder");
+    w.rt().createObject("Duplicate", &holder).addComponent<QKRewardManager>();
+    ASSERT_TRUE(w.rt().loadSceneFileNow(ads_test::fixture("plain.json")));
+    EXPECT_EQ(w.rt().findPath("Holder"), nullptr);
+    EXPECT_NE(w.rt().findActive("QK_RewardManager"), nullptr);
+    answer();
+    EXPECT_EQ(ran, Lines{"a"});
+}
+
 TEST(AdManager, TheFirstLoadsTheTableASecondObjectRemovesItselfAndTheFirstKeepsWorking) {
     AdsWorld w;
     platform::SceneObject& first = w.rt().createObject("QK_ADManager");

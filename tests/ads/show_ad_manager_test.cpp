@@ -113,6 +113,20 @@ TEST(Dispatch, WithoutATableNothingHappens) {
     EXPECT_TRUE(w.hostCalls().empty());
 }
 
+TEST(Dispatch, KindsMissingFromAShortTableListNothingAndTakeNoEdits) {
+    AdsWorld w(ads_test::fixture("short"));  // records for kinds 0 and 1 only
+    w.rt().createObject("QK_ADManager").addComponent<ShowADManager>();
+    ASSERT_EQ(ShowADManager::_ADList->按钮列表.size(), 2u);
+    ShowADManager::ClickEvent("OVOnly");
+    EXPECT_EQ(w.hostCalls(), (Lines{"ShowOPPO", "ShowVIVO", "ShowADOnAnyWhere"}));
+
+    w.hold({Key::H, Key::D});  // the no-ad list is missing: nothing to add the name to
+    w.host->clearCalls();
+    ShowADManager::ClickEvent("Nowhere");
+    EXPECT_EQ(w.hostCalls(), Lines{"ShowADOnAnyWhere"});
+    EXPECT_EQ(ShowADManager::_ADList->按钮列表.size(), 2u);
+}
+
 TEST(Dispatch, HeldKeyChordsEditTheTableBeforeTheSamePressIsDispatched) {
     struct Case {
         std::vector<Key> held;
