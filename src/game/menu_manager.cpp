@@ -18,7 +18,9 @@ bool MenuManager::next = false;
 namespace {
 
 /// The preference key of a vehicle's unlock flag: "car" + the index in plain decimal.
-std::string carKey(std::int32_t index) { return "car" + std::to_string(index); }
+std::string carKey(std::int32_t index) {
+    return "car" + std::to_string(index);
+}
 
 void setActive(const platform::ObjectRef& ref, bool active) {
     if (platform::SceneObject* o = ref.get()) o->setActive(active);
@@ -61,7 +63,9 @@ void MenuManager::onStarted() {
 
     player = platform::ObjectRef(runtime().findActiveWithTag("Player"));
     if (!player)
-        runtime().log().info("MenuManager: no active object tagged \"Player\" in the menu scene; the camera stays still");
+        runtime().log().info(
+            "MenuManager: no active object tagged \"Player\" in the menu scene; the camera stays "
+            "still");
 
     if (next) {
         setActive(mainMenuPanel, false);
@@ -76,6 +80,27 @@ void MenuManager::onStarted() {
         button->setInteractable(false);
         if (static_cast<long long>(i) < unlocked) button->setInteractable(true);
     }
+
+    reportMissingContent();
+}
+
+void MenuManager::reportMissingContent() {
+    platform::Log& log = runtime().log();
+    // An ObjectRef or a ComponentRef: empty in the scene data, or its target already gone.
+    const auto missing = [&](const auto& ref, const std::string& what, const std::string& effect) {
+        if (!ref.get())
+            log.info("MenuManager: " + what + " refers to nothing in the menu scene; " + effect);
+    };
+    missing(mainMenuPanel, "mainMenuPanel", "the panels stay as the scene holds them");
+    missing(levelsPanel, "levelsPanel", "the panels stay as the scene holds them");
+    missing(mainCamera, "mainCamera", "the camera stays still");
+    missing(ADUnlockBtn, "ADUnlockBtn", "a locked vehicle shows no unlock button");
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        missing(cars[i], "cars entry " + std::to_string(i),
+                "vehicle " + std::to_string(i) + " has no model to show");
+    for (std::size_t i = 0; i < levelButtons.size(); ++i)
+        missing(levelButtons[i], "levelButtons entry " + std::to_string(i),
+                "level " + std::to_string(i + 1) + " has no button");
 }
 
 void MenuManager::frameStep() {
@@ -90,9 +115,13 @@ void MenuManager::frameStep() {
 
 // The carousel ---------------------------------------------------------------------------------
 
-void MenuManager::NextCar() { stepCarousel(+1, true); }
+void MenuManager::NextCar() {
+    stepCarousel(+1, true);
+}
 
-void MenuManager::PrevCar() { stepCarousel(-1, false); }
+void MenuManager::PrevCar() {
+    stepCarousel(-1, false);
+}
 
 void MenuManager::stepCarousel(int direction, bool logFlag) {
     ads::MoreGame::ShowADOnSelectCar();
@@ -123,7 +152,9 @@ void MenuManager::showVehicle(std::int32_t index) {
     setActive(cars[static_cast<std::size_t>(index)], true);
 }
 
-void MenuManager::SelectVehicle() { carSelected = temp; }
+void MenuManager::SelectVehicle() {
+    carSelected = temp;
+}
 
 void MenuManager::OnADUnlockBtnClick() {
     // The action may run long after this press, or after the menu scene has gone: it finds the
@@ -139,8 +170,8 @@ void MenuManager::OnADUnlockBtnClick() {
         }
         platform::Runtime& rt = platform::Runtime::current();
         rt.preferences().setInt(carKey(askedFor), 1);
-        rt.log().info("MenuManager: the reward arrived after the menu closed; vehicle " + std::to_string(askedFor) +
-                      " unlocked");
+        rt.log().info("MenuManager: the reward arrived after the menu closed; vehicle " +
+                      std::to_string(askedFor) + " unlocked");
     });
 }
 

@@ -77,6 +77,8 @@ private:
     void stepCarousel(int direction, bool logFlag);
     /// Shows the unlock button exactly while the vehicle at `temp` is locked.
     void showUnlockButtonFor(std::int32_t index);
+    /// One log line for each scene reference that leads nowhere; the menu skips what needs it.
+    void reportMissingContent();
     /// Hides every vehicle model, then shows the one at `temp`.
     void showVehicle(std::int32_t index);
 };

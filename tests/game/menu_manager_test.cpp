@@ -45,7 +45,8 @@ public:
     MenuManager& menu() { return *at("Manager").getComponent<MenuManager>(); }
     Button& button(const std::string& path) { return *at(path).getComponent<Button>(); }
     std::vector<bool> levelsUsable() {
-        return {button("Canvas/LevelsPanel/Level1").interactable(), button("Canvas/LevelsPanel/Level2").interactable(),
+        return {button("Canvas/LevelsPanel/Level1").interactable(),
+                button("Canvas/LevelsPanel/Level2").interactable(),
                 button("Canvas/LevelsPanel/Level3").interactable()};
     }
     /// Which vehicle models are active, in carousel order.
@@ -146,12 +147,121 @@ TEST(MenuStartUp, TheShowcaseIsTheActiveObjectTaggedPlayer) {
     EXPECT_EQ(w.menu().player.get(), &w.at("Showcase"));
 }
 
+TEST(MenuStartUp, WritesVehicleZerosFlagEveryTimeEvenOverAStoredZero) {
+    MenuWorld w;
+    w.rt().preferences().setInt("car0", 0);
+    w.open();
+    EXPECT_EQ(w.rt().preferences().getInt("car0"), 1);
+    w.menu().PrevCar();
+    w.menu().NextCar();
+    EXPECT_EQ(w.carsShown(), oneShown(0));
+    EXPECT_FALSE(w.unlockShown());
+}
+
+TEST(MenuStartUp, AFreshProcessStartsWithNoLevelVehicleZeroAndTheMainPanel) {
+    MenuWorld before;
+    before.open();
+    before.menu().NextCar();
+    before.menu().SelectVehicle();
+    before.menu().LevelSelction(2);
+    MenuManager::next = true;
+    MenuWorld fresh;
+    EXPECT_EQ(MenuManager::levelNumber, 0);
+    EXPECT_EQ(MenuManager::carSelected, 0);
+    EXPECT_FALSE(MenuManager::next);
+    fresh.open();
+    EXPECT_TRUE(fresh.active("Canvas/MainPanel"));
+    EXPECT_FALSE(fresh.active("Canvas/LevelsPanel"));
+}
+
+/// Scene references that lead nowhere: each is named in one line at start-up, and the menu does
+/// everything else as usual, with no crash.
+struct MissingCase {
+    const char* name;
+    void (*clear)(MenuManager&);
+    std::vector<std::string> lines;
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MenuMissingContent : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MenuMissingContent, IsReportedOnceAndTheRestOfTheMenuWorks) {
+    const MissingCase& c = GetParam();
+    MenuWorld w;
+    MenuManager::next = true;
+    w.open([&] { c.clear(w.menu()); });
+    const std::vector<std::string> all = w.logLines();
+    for (const std::string& line : c.lines)
+        EXPECT_EQ(std::count(all.begin(), all.end(), line), 1) << line;
+    EXPECT_EQ(w.rt().preferences().getInt("car0"), 1);
+    EXPECT_EQ(w.rt().preferences().getInt("UnLockedLevels"), 1);
+    EXPECT_EQ(w.rt().timeScale(), 1.0f);
+
+    // Round the carousel, unlock vehicle 1 by a reward, choose a level: nothing fails.
+    w.frames(30);
+    w.menu().NextCar();
+    EXPECT_EQ(w.menu().temp, 1);
+    w.menu().OnADUnlockBtnClick();
+    w.host->answer(w.rt(), "QK_RewardManager", "RewardCallBack");
+    w.frames(1);
+    EXPECT_EQ(w.rt().preferences().getInt("car1"), 1);
+    w.menu().NextCar();
+    w.menu().NextCar();
+    EXPECT_EQ(w.menu().temp, 0);
+    w.menu().SelectVehicle();
+    w.menu().LevelSelction(1);
+    w.seconds(3.1);
+    EXPECT_EQ(w.rt().activeScene().buildIndex, 1);
+    EXPECT_EQ(MenuManager::levelNumber, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, MenuMissingContent,
+    ::testing::Values(MissingCase{"Camera",
+                                  [](MenuManager& m) { m.mainCamera.reset(); },
+                                  {"MenuManager: mainCamera refers to nothing in the menu scene; "
+                                   "the camera stays still"}},
+                      MissingCase{"Panels",
+                                  [](MenuManager& m) {
+                                      m.mainMenuPanel.reset();
+                                      m.levelsPanel.reset();
+                                  },
+                                  {"MenuManager: mainMenuPanel refers to nothing in the menu "
+                                   "scene; the panels stay as the scene "
+                                   "holds them",
+                                   "MenuManager: levelsPanel refers to nothing in the menu scene; "
+                                   "the panels stay as the scene "
+                                   "holds them"}},
+                      MissingCase{"UnlockButton",
+                                  [](MenuManager& m) { m.ADUnlockBtn.reset(); },
+                                  {"MenuManager: ADUnlockBtn refers to nothing in the menu scene; "
+                                   "a locked vehicle shows no "
+                                   "unlock button"}},
+                      MissingCase{"OneVehicleAndOneLevelButton",
+                                  [](MenuManager& m) {
+                                      m.cars[1].reset();
+                                      m.levelButtons[2].reset();
+                                  },
+                                  {"MenuManager: cars entry 1 refers to nothing in the menu scene; "
+                                   "vehicle 1 has no model to show",
+                                   "MenuManager: levelButtons entry 2 refers to nothing in the "
+                                   "menu scene; level 3 has no button"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuStartUp, ACompleteSceneReportsNothingMissing) {
+    MenuWorld w;
+    w.open();
+    for (const std::string& line : w.logLines())
+        EXPECT_EQ(line.find("refers to nothing"), std::string::npos) << line;
+}
+
 // Camera orbit ---------------------------------------------------------------------------------
 
 /// The orbit as the menu defines it: per frame, about the centre, first around world Y by
 /// 20°/s, then around world X (not the camera's own right axis) by 2°/s, in scaled time.
 void orbitOnce(glm::vec3& position, glm::quat& rotation, glm::vec3 centre, float dt) {
-    for (auto [axis, speed] : {std::pair{glm::vec3(0, 1, 0), 20.0f}, std::pair{glm::vec3(1, 0, 0), 2.0f}}) {
+    for (auto [axis, speed] :
+         {std::pair{glm::vec3(0, 1, 0), 20.0f}, std::pair{glm::vec3(1, 0, 0), 2.0f}}) {
         const glm::quat q = glm::angleAxis(glm::radians(speed * dt), axis);
         position = centre + q * (position - centre);
         rotation = q * rotation;
@@ -182,7 +292,9 @@ TEST(MenuOrbit, WithoutAnActiveShowcaseTheCameraStaysStillAndTheMenuWorks) {
     MenuWorld w;
     w.open([&] { w.at("Showcase").setActive(false); });
     EXPECT_EQ(w.menu().player.get(), nullptr);
-    EXPECT_TRUE(w.logged("MenuManager: no active object tagged \"Player\" in the menu scene; the camera stays still"));
+    EXPECT_TRUE(
+        w.logged("MenuManager: no active object tagged \"Player\" in the menu scene; the camera "
+                 "stays still"));
     const glm::vec3 before = w.at("MenuCam").transform().position();
     w.frames(30);
     EXPECT_EQ(w.at("MenuCam").transform().position(), before);
@@ -226,7 +338,8 @@ TEST_P(MenuCarousel, WrapsAtBothEndsAndAsksForTheAdBeforeEachStep) {
         EXPECT_EQ(host->seen[i].cars, oneShown(shownBefore));
         // A forward step logs the new vehicle's flag as a bare number; a step back logs nothing.
         const std::vector<std::string> expected =
-            c.steps[i] == 'N' ? std::vector<std::string>{now == 1 ? "0" : "1"} : std::vector<std::string>{};
+            c.steps[i] == 'N' ? std::vector<std::string>{now == 1 ? "0" : "1"}
+                              : std::vector<std::string>{};
         EXPECT_EQ(w.linesSince(linesBefore), expected);
         shownBefore = now;
     }
@@ -267,8 +380,8 @@ TEST(MenuCarouselEdges, AnIndexBeyondTheCarouselLandsOnTheEndTheStepWrapsTo) {
         char step;
         std::int32_t after;
     };
-    for (const Case& c : {Case{7, 'N', 0}, Case{7, 'P', 2}, Case{INT_MAX, 'N', 0}, Case{INT_MIN, 'P', 2},
-                          Case{-4, 'N', 0}, Case{-4, 'P', 2}}) {
+    for (const Case& c : {Case{7, 'N', 0}, Case{7, 'P', 2}, Case{INT_MAX, 'N', 0},
+                          Case{INT_MIN, 'P', 2}, Case{-4, 'N', 0}, Case{-4, 'P', 2}}) {
         SCOPED_TRACE(std::to_string(c.start) + c.step);
         MenuWorld w;
         w.open();
@@ -337,7 +450,8 @@ TEST(MenuUnlock, ARewardAfterTheMenuHasGoneUnlocksTheVehicleItWasAskedFor) {
     ASSERT_EQ(w.rt().activeScene().buildIndex, 1);
     reward(w);
     EXPECT_EQ(w.rt().preferences().getInt("car2"), 1);
-    EXPECT_TRUE(w.logged("MenuManager: the reward arrived after the menu closed; vehicle 2 unlocked"));
+    EXPECT_TRUE(
+        w.logged("MenuManager: the reward arrived after the menu closed; vehicle 2 unlocked"));
 }
 
 // Level choice ---------------------------------------------------------------------------------
@@ -395,7 +509,8 @@ TEST(MenuLevelChoice, AFailingHostLeavesTheOperationsOwnEffectsDone) {
         w.host->setImplemented(c.host, false);
         const std::size_t errorsBefore = static_cast<std::size_t>(w.errorLines());
         const bool isLevel = std::string(c.method) == "LevelSelction";
-        EXPECT_EQ(w.rt().callMethod(w.menu(), c.method, isLevel ? MethodArg("2") : std::nullopt), CallStatus::Done);
+        EXPECT_EQ(w.rt().callMethod(w.menu(), c.method, isLevel ? MethodArg("2") : std::nullopt),
+                  CallStatus::Done);
         EXPECT_TRUE(w.logged(c.line));
         EXPECT_EQ(w.hostCount(c.host), 1u);
         // The error went on to the engine, which logged it as one line.
