@@ -3,6 +3,17 @@
 #include "platform/resources.hpp"
 #include "platform/runtime.hpp"
 
+// Lets a named method tell a call without a text from a call with an empty one (the platform's
+// plain string parameter reads both as ""). Used by this file's registration only.
+template <>
+struct platform::detail::ArgTraits<std::optional<std::string>> {
+    static constexpr ArgKind kind = ArgKind::String;
+    static std::optional<std::optional<std::string>> parse(MethodArg a) {
+        return std::optional<std::optional<std::string>>(
+            std::in_place, a ? std::optional<std::string>(std::string(*a)) : std::nullopt);
+    }
+};
+
 namespace screens {
 
 platform::ComponentRef<NativeTestManager> NativeTestManager::instance;
@@ -25,7 +36,7 @@ void NativeTestManager::describe(platform::ClassBuilder<NativeTestManager>& c) {
         .field<&NativeTestManager::_infoText>("_infoText")
         .field<&NativeTestManager::_defaultInfo>("_defaultInfo")
         .field<&NativeTestManager::_popOutDirection>("_popOutDirection")
-        .method<&NativeTestManager::OpenPanelWith>("OpenPanel")
+        .method<&NativeTestManager::OpenPanelByName>("OpenPanel")
         .method<&NativeTestManager::ClosePanel>("ClosePanel")
         .method<&PopOutPanel::ChangePanelState>("ChangePanelState")
         .resetStatics([] { instance.reset(); });
@@ -46,10 +57,13 @@ void NativeTestManager::initNativeTestManager() {
     platform::Runtime& rt = platform::Runtime::current();
     // Its panel's created notice makes it `instance`; a missing or unreadable template leaves
     // `instance` empty (the store logs an unreadable one).
-    if (!rt.resources().instantiate(kTemplateName)) return;
+    platform::SceneObject* made = rt.resources().instantiate(kTemplateName);
+    if (!made) return;
     if (!instance) {
         rt.log().error(
             "NativeTestManager: object template \"QKTestCanvas\" holds no NativeTestManager");
+        // Not left behind: otherwise every later call would add another copy to the scene.
+        rt.destroy(*made);
         return;
     }
     if (platform::TextLabel* text = instance->_infoText.get()) instance->_defaultInfo = text->text;

@@ -10,6 +10,7 @@
 // count as open yet, starts no closing. A second open request during an opening runs a second
 // opening alongside the first.
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -57,8 +58,9 @@ protected:
     }
 
 private:
-    /// Named-method form of OpenPanel(info) for bindings and messages.
-    void OpenPanelWith(std::string info) { OpenPanel(info); }
+    /// Named-method form of both OpenPanel forms for bindings and messages: a call that carries
+    /// a text (an empty one included) shows it, a call without one shows the default message.
+    void OpenPanelByName(std::optional<std::string> info) { open(info ? &*info : nullptr); }
     void open(const std::string* info);
 };
 

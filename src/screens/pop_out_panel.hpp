@@ -23,7 +23,8 @@ namespace screens {
 
 class PopOutPanel : public platform::Component {
 public:
-    /// Size along the pop-out axis when shut, interface units.
+    /// Size along the pop-out axis when shut, interface units. Not a scene field: the test panel
+    /// always shuts at 5, a side panel takes its own at start.
     float initSize = 5.0f;
     /// Growth along the pop-out axis when open (open size = initSize + popSize), interface units.
     float popSize = 87.5f;
@@ -46,8 +47,7 @@ public:
 
     template <class T>
     static void describeMembers(platform::ClassBuilder<T>& c) {
-        c.template field<&PopOutPanel::initSize>("initSize")
-            .template field<&PopOutPanel::popSize>("popSize")
+        c.template field<&PopOutPanel::popSize>("popSize")
             .template field<&PopOutPanel::PanelWidth>("PanelWidth")
             .template field<&PopOutPanel::PanelHeight>("PanelHeight")
             .template field<&PopOutPanel::_rect>("_rect")

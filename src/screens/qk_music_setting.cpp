@@ -1,5 +1,8 @@
 #include "screens/qk_music_setting.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/preference_store.hpp"
@@ -63,7 +66,12 @@ void QK_MusicSetting::volumeStep() {
     platform::Slider* slider = _volumeSlider.get();
     if (!player || !slider) return;
     const float value = slider->value();
-    const int step = static_cast<int>(value);  // cut towards zero
+    // Cut towards zero; a slider whose scene bounds reach past the integer range stores the
+    // nearest integer instead of an undefined conversion.
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    const int step =
+        static_cast<int>(std::clamp(std::trunc(static_cast<double>(value)), kLowest, kHighest));
     runtime().preferences().setInt(QK_BgmManager::BGM_VOLUME_TYPE, step);
     if (platform::TextLabel* label = _volumeValue.get())
         label->text = "音量：" + std::to_string(step);

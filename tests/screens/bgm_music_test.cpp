@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,17 +132,22 @@ TEST(BackgroundMusic, TheVolumeStepStoresTheCutValueAndAppliesTheValueItself) {
         int step;
         const char* label;
         float volume;
+        float minValue = 0.0f;  // the slider's lower bound, as the scene may set it
     };
     const Case cases[] = {
         {7.6f, 7, "音量：7", 0.76f},
         {10.0f, 10, "音量：10", 1.0f},
         {0.0f, 0, "音量：0", 0.0f},
         {3.0f, 3, "音量：3", 0.3f},
+        {-2.5f, -2, "音量：-2", -0.25f, -5.0f},  // towards zero, not down
+        // Past the integer range the nearest integer is stored.
+        {-3e9f, std::numeric_limits<int>::min(), "音量：-2147483648", -3e9f / 10.0f, -1e10f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         MusicWorld m;
         m.load("bgm_settings.json");
+        m.on<Slider>("SettingsCanvas/VolumeSlider").setMinValue(c.minValue);
         m.on<Slider>("SettingsCanvas/VolumeSlider").setValue(c.value);
         EXPECT_EQ(m.prefs->getInt("BGM_VOLUME_TYPE", -1), c.step);
         EXPECT_EQ(m.on<TextLabel>("SettingsCanvas/VolumeLabel").text, c.label);

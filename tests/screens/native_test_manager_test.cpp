@@ -113,6 +113,11 @@ TEST_F(TestPanel, WithoutAUsableTemplateNothingShowsAndTheEntryStaysEmpty) {
         NativeTestManager::ShowTestNative();
         w.frames(2);
         EXPECT_FALSE(NativeTestManager::instance);
+        // A template without the panel leaves no copies of itself behind, one per call.
+        int copies = 0;
+        w.rt().forEachObject(
+            [&copies](SceneObject& o, bool) { copies += o.name() == "QKTestCanvas"; });
+        EXPECT_EQ(copies, 0);
         EXPECT_EQ(
             w.logged(
                 "NativeTestManager: object template \"QKTestCanvas\" holds no NativeTestManager"),
@@ -145,6 +150,37 @@ TEST_F(TestPanel, NoMessageShowsTheDefaultAgainAndAnEmptyTextCountsAsAMessage) {
     EXPECT_EQ(shownText(), "");
     // The panel was open already: none of these started an animation.
     EXPECT_FALSE(NativeTestManager::instance->panelInAnimal());
+}
+
+TEST_F(TestPanel, OpenPanelByNameShowsItsTextAndWithoutOneTheDefault) {
+    // As a button binding or a message calls it: no text given is the no-message form.
+    struct Case {
+        MethodArg arg;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {std::nullopt, "测试面板"}, {"", ""}, {"from a binding", "from a binding"}};
+    NativeTestManager::initNativeTestManager();
+    NativeTestManager& panel = *NativeTestManager::instance;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        panel._infoText->text = "before";
+        EXPECT_EQ(world.rt().callMethod(panel, "OpenPanel", c.arg), CallStatus::Done);
+        EXPECT_EQ(shownText(), c.shown);
+        EXPECT_TRUE(panel.PanelInOpenAnimal || panel._openPanel);
+        world.frames(61);
+    }
+    EXPECT_TRUE(panel._openPanel);
+}
+
+TEST_F(TestPanel, ClosingAShutPanelStartsNothing) {
+    NativeTestManager::initNativeTestManager();
+    NativeTestManager& panel = *NativeTestManager::instance;
+    world.frames(1);
+    panel.ClosePanel();
+    EXPECT_FALSE(panel.panelInAnimal());
+    world.frames(30);
+    EXPECT_EQ(panelSize(), glm::vec2(5.0f, 300.0f));
 }
 
 TEST_F(TestPanel, ARequestAgainstARunningAnimationStopsItWhereItIsAndStartsNothing) {

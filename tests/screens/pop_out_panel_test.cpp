@@ -1,11 +1,16 @@
-// The pop-out mechanism both panels share: sizing about the pivot, durations of zero or less,
-// scaled time, and animations that end because their object leaves the hierarchy.
+// The pop-out mechanism both panels share: sizing about the pivot, the curve in both directions,
+// durations of zero or less, scaled time, animations that end because their object leaves the
+// hierarchy or is destroyed, and the shut size that scene data does not set.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/platform_classes.hpp"
 #include "pop_out_support.hpp"
 #include "screens/native_test_manager.hpp"
 #include "screens/pop_out_controller.hpp"
+#include "screens/screens_classes.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -53,6 +58,35 @@ TEST(PopOutPanel, SetSizeKeepsTheFixedSideAndGrowsAboutThePivot) {
         EXPECT_EQ(parts.rect->rect().size, c.size);
         const Rect after = *parts.rect->layerRect();
         EXPECT_FLOAT_EQ(after.min.x, before.min.x + c.pivotX * before.width() + c.leftEdge);
+    }
+}
+
+TEST(PopOutPanel, OpeningFollowsTheCurveForwardAndClosingFollowsItBackward) {
+    // An ease-in (value t * t) tells curve(1 - t) from 1 - curve(t) and from curve(t).
+    const EasingCurve easeIn({{0, 0, 0, 0}, {1, 1, 2, 2}});
+    for (bool sidePanel : {false, true}) {
+        SCOPED_TRACE(sidePanel ? "PopOutController" : "NativeTestManager");
+        TestWorld w;
+        cargo_test::PanelParts parts;
+        screens::PopOutPanel* panel = nullptr;
+        if (sidePanel) {
+            parts = cargo_test::makePanelObject(w.rt(), {5, 300});
+            panel = &parts.object->addComponent<PopOutController>();
+            w.frames(1);
+        } else {
+            panel = &makeTestPanel(w, parts);
+        }
+        panel->OpenCurve = easeIn;
+        panel->OpenPanel();
+        w.frames(15);  // a quarter of the 1 s animation
+        EXPECT_NEAR(parts.rect->rect().width(), 5.0f + 87.5f * 0.0625f, 1e-3f);
+        w.frames(46);
+        ASSERT_TRUE(panel->_openPanel);
+        panel->ClosePanel();
+        w.frames(15);
+        EXPECT_NEAR(parts.rect->rect().width(), 5.0f + 87.5f * 0.5625f, 1e-3f);
+        w.frames(46);
+        EXPECT_FLOAT_EQ(parts.rect->rect().width(), 5.0f);
     }
 }
 
@@ -120,6 +154,37 @@ TEST(PopOutPanel, AnAnimationEndedWithItsObjectLeavesNoFlagBehind) {
         EXPECT_TRUE(panel->_openPanel);
         EXPECT_FLOAT_EQ(parts.rect->rect().width(), 92.5f);
     }
+}
+
+TEST(PopOutPanel, APanelDestroyedOrAWorldEndedMidAnimationEndsCleanly) {
+    for (bool destroyFirst : {true, false}) {
+        SCOPED_TRACE(destroyFirst ? "object destroyed" : "world ended");
+        TestWorld w;
+        cargo_test::PanelParts parts;
+        NativeTestManager& p = makeTestPanel(w, parts);
+        p.OpenPanel("going");
+        w.frames(20);
+        ASSERT_TRUE(p.PanelInOpenAnimal);
+        if (destroyFirst) {
+            const ObjectHandle panelObject = parts.object->handle();
+            w.rt().destroy(*parts.object);
+            w.frames(30);
+            EXPECT_FALSE(w.rt().resolve(panelObject));
+        }
+    }
+}
+
+TEST(PopOutPanel, TheShutSizeIsNotSceneData) {
+    registerPlatformClasses();
+    screens::registerScreensClasses();
+    TestWorld w;
+    EXPECT_FALSE(
+        w.rt().loadSceneFileNow(std::string(CARGO_TEST_FIXTURES) + "/screens/pop_init_size.json"));
+    bool refused = false;
+    for (const std::string& line : w.logLines())
+        refused |= line.find("NativeTestManager on object \"Panel\" has no field \"initSize\"") !=
+                   std::string::npos;
+    EXPECT_TRUE(refused);
 }
 
 }  // namespace
