@@ -11,10 +11,20 @@ void ShowADOnAnyWhere::describe(platform::ClassBuilder<ShowADOnAnyWhere>& c) {
 }
 
 void ShowADOnAnyWhere::onStarted() {
+    // The listeners act only while this component lives: a control that survives scene loads
+    // would otherwise ask once more per visit of this component's scene, and go on asking after
+    // the scene has ended.
+    const platform::ComponentRef<ShowADOnAnyWhere> self(this);
     forEachLoadedControl(
-        [](platform::Button& b) { b.addClickListener([] { QKADManager::ShowADOnAnyWhere(); }); },
-        [](platform::Toggle& t) {
-            t.addValueChangedListener([](bool) { QKADManager::ShowADOnAnyWhere(); });
+        [self](platform::Button& b) {
+            b.addClickListener([self] {
+                if (self) QKADManager::ShowADOnAnyWhere();
+            });
+        },
+        [self](platform::Toggle& t) {
+            t.addValueChangedListener([self](bool) {
+                if (self) QKADManager::ShowADOnAnyWhere();
+            });
         });
 }
 

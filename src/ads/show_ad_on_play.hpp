@@ -1,7 +1,7 @@
 #pragma once
 // When it starts, gives every button and toggle of the loaded scenes (inactive ones too) a
-// listener asking for the play ad; a toggle asks on every change, on or off. The visit happens
-// once: controls made later get nothing.
+// listener asking for the play ad while this component lives; a toggle asks on every change,
+// on or off. The visit happens once: controls made later get nothing.
 
 #include "platform/component_class.hpp"
 

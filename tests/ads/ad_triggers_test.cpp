@@ -135,6 +135,38 @@ TEST(ShowADOnAnyWhere, BesideTheDispatcherOnePressGetsBothTheComponentsAdAndTheD
     EXPECT_EQ(w.host->countOf("ShowADOnAnyWhere"), 4u);  // two from the component, two dispatched
 }
 
+TEST(AdTriggers, ASurvivingControlAsksOncePerPressWhileTheComponentLivesAndNotAfter) {
+    const std::pair<void (*)(platform::SceneObject&), const char*> cases[] = {
+        {[](platform::SceneObject& o) { o.addComponent<ads::ShowADOnAnyWhere>(); },
+         "ShowADOnAnyWhere"},
+        {[](platform::SceneObject& o) { o.addComponent<ads::ShowADOnPlay>(); }, "ShowADOnPlay"},
+    };
+    for (const auto& [add, method] : cases) {
+        SCOPED_TRACE(method);
+        AdsWorld w;
+        platform::SceneObject& kept = w.rt().createObject("Kept");
+        auto& button = kept.addComponent<platform::Button>();
+        auto& toggle = kept.addComponent<platform::Toggle>();
+        w.rt().keepAcrossLoads(kept);
+        for (int visit = 1; visit <= 2; ++visit) {  // the component's scene, entered twice
+            SCOPED_TRACE(visit);
+            ASSERT_TRUE(w.rt().loadSceneFileNow(ads_test::fixture("plain.json")));
+            add(w.rt().createObject("Ads"));
+            w.frames(1);
+            w.host->clearCalls();
+            button.click();
+            toggle.setIsOn(!toggle.isOn());
+            EXPECT_EQ(w.hostCalls(), (Lines{method, method}));
+        }
+        ASSERT_TRUE(w.rt().loadSceneFileNow(ads_test::fixture("plain.json")));  // gone with it
+        w.frames(1);
+        w.host->clearCalls();
+        button.click();
+        toggle.setIsOn(!toggle.isOn());
+        EXPECT_TRUE(w.hostCalls().empty());
+    }
+}
+
 TEST(ShowADOnFinish, AsksEachTimeItsPanelIsShown) {
     AdsWorld w;
     platform::SceneObject& panel = w.rt().createObject("FinishPanel");
