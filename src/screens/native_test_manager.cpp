@@ -95,6 +95,9 @@ void NativeTestManager::onCreated() {
 }
 
 void NativeTestManager::onStarted() {
+    if (!_rect)
+        runtime().log().error("NativeTestManager on \"" + object().name() +
+                              "\": _rect is not set; the panel cannot change size");
     // Shut at start. A panel already opened before its first frame (an opening of no duration
     // asked for in the frame it was made) keeps the open size, so that its look matches
     // `_openPanel`; a running animation sets the size itself at the end of this frame.

@@ -173,6 +173,17 @@ TEST_F(TestPanel, OpenPanelByNameShowsItsTextAndWithoutOneTheDefault) {
     EXPECT_TRUE(panel._openPanel);
 }
 
+TEST_F(TestPanel, APanelWithoutItsRectangleSaysSoAndStillAnswers) {
+    SceneObject& o = world.rt().createObject("BarePanel");
+    auto& panel = o.addComponent<NativeTestManager>();
+    world.frames(1);
+    EXPECT_TRUE(world.logged(
+        "NativeTestManager on \"BarePanel\": _rect is not set; the panel cannot change size"));
+    panel.ChangePanelState();
+    world.frames(61);
+    EXPECT_TRUE(panel._openPanel);
+}
+
 TEST_F(TestPanel, ClosingAShutPanelStartsNothing) {
     NativeTestManager::initNativeTestManager();
     NativeTestManager& panel = *NativeTestManager::instance;
