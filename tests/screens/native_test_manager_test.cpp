@@ -95,6 +95,18 @@ TEST_F(TestPanel, ShutAtStartUntilAsked) {
     EXPECT_FALSE(NativeTestManager::instance->panelInAnimal());
 }
 
+TEST_F(TestPanel, OpenedAtOnceBeforeItsFirstFrameItStaysAsOpenAsItCounts) {
+    // Made and opened with no duration in the same frame: its start must not shut what already
+    // counts as open.
+    NativeTestManager::initNativeTestManager();
+    NativeTestManager& panel = *NativeTestManager::instance;
+    panel.AnimaTime = 0;
+    panel.OpenPanel("at once");
+    world.frames(1);
+    EXPECT_TRUE(panel._openPanel);
+    EXPECT_EQ(panelSize(), glm::vec2(92.5f, 300.0f));
+}
+
 TEST_F(TestPanel, WithoutAUsableTemplateNothingShowsAndTheEntryStaysEmpty) {
     struct Case {
         const char* root;
