@@ -106,16 +106,17 @@ void QK_PausePanelManager::ShowTip(std::string info, int Delay) {
 
 void QK_PausePanelManager::ShowTip(platform::SceneObject& object, std::string _method,
                                    std::string _value, std::string info) {
-    const std::string name = object.name();
-    runtime().log().info(name + "(" + name + QK_TYPE + ")的 " + _method +
-                         " 方法调用了弹窗.\n值为：" + _value + " ,提示信息为： " + info);
     // A request that replaces a pending one gives the earlier object its own name back: it will
     // not be called back, and must not keep the suffix (nor stack a second one, if it is the
-    // same object asking again).
+    // same object asking again). That comes first, so the line below names the object as it
+    // is called from now on.
     if (callBackPending()) {
         if (platform::SceneObject* earlier = CallBackObject.get()) earlier->setName(preObjectName);
     }
-    preObjectName = object.name();
+    const std::string name = object.name();
+    runtime().log().info(name + "(" + name + QK_TYPE + ")的 " + _method +
+                         " 方法调用了弹窗.\n值为：" + _value + " ,提示信息为： " + info);
+    preObjectName = name;
     CallBackObject = object;
     object.setName(preObjectName + QK_TYPE);
     MethodName = std::move(_method);
@@ -133,13 +134,17 @@ void QK_PausePanelManager::CallBack() {
     const std::string name = preObjectName;
     const std::string method = MethodName;
     const std::string value = CallBackValue;
-    if (platform::SceneObject* waiting = CallBackObject.get()) waiting->setName(name);
+    dropPendingCallBack();
+    if (target) runtime().sendMessage(*target, method, value);
+    runtime().log().info("CallBack：" + method + value + name);
+}
+
+void QK_PausePanelManager::dropPendingCallBack() {
+    if (platform::SceneObject* waiting = CallBackObject.get()) waiting->setName(preObjectName);
     CallBackObject.reset();
     MethodName.clear();
     CallBackValue.clear();
     preObjectName.clear();
-    if (target) runtime().sendMessage(*target, method, value);
-    runtime().log().info("CallBack：" + method + value + name);
 }
 
 std::optional<std::string> QK_PausePanelManager::RandomImage() const {
@@ -247,6 +252,10 @@ void QK_PausePanelManager::onCreated() {
 
 void QK_PausePanelManager::onStarted() {
     if (removed_) return;
+    // A call-back still pending from a manager that has ended (it went with its scene) can no
+    // longer be gone through on that manager's panels, and it would keep every plain tip of
+    // this one hidden for good: each manager starts with the call-back state idle.
+    if (callBackPending()) dropPendingCallBack();
     if (!PausePanel) PausePanel = object().findChild(QK_PausePanelController::PanelName);
     if (!TipPanel || !PausePanel) buildLayout();
     if (!TipPanelText) {

@@ -84,6 +84,8 @@ public:
 
 private:
     void showTipPanel(const std::string& info);
+    /// Back to idle without a delivery: the waiting object gets its own name back.
+    static void dropPendingCallBack();
     void onTipConfirmed();
     void onContinue();
     static void ShowAD(const char* ADName);

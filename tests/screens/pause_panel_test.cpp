@@ -404,6 +404,9 @@ TEST_F(Pause, ANewCallBackTipReplacesThePendingOne) {
     m.ShowTip(a.object(), "Say", "first", "one");
     m.ShowTip(a.object(), "Say", "again", "one more");
     EXPECT_EQ(a.object().name(), "Shop_VOTL");
+    EXPECT_TRUE(
+        w.logged("Shop(Shop_VOTL)的 Say 方法调用了弹窗.\n值为：again ,提示信息为： one more"))
+        << "the line names the object as it is called from then on";
     m.ShowTip(b.object(), "Say", "second", "two");
     EXPECT_EQ(a.object().name(), "Shop");
     EXPECT_EQ(b.object().name(), "Bank_VOTL");
@@ -413,6 +416,70 @@ TEST_F(Pause, ANewCallBackTipReplacesThePendingOne) {
     EXPECT_EQ(cargo_test::notices(), (std::vector<std::string>{"Bank.Say:second"}));
     EXPECT_EQ(a.object().name(), "Shop");
     EXPECT_EQ(b.object().name(), "Bank");
+}
+
+// A manager that ends (with its scene) while a call-back is pending leaves a request nobody can
+// go through any more; the next manager starts idle, so its tips show, and the waiting object,
+// if it is still there, has its own name back.
+TEST_F(Pause, TheNextManagerStartsIdleAfterOneEndedWithACallBackPending) {
+    for (const bool objectSurvives : {true, false}) {
+        SCOPED_TRACE(objectSurvives ? "waiting object still there" : "waiting object gone");
+        ScreensWorld local;
+        use(local);
+        SceneObject& layer = local.rt().createObject("Layer");
+        layer.setActive(false);
+        auto& first = layer.addComponentAsInEditor<QK_PausePanelManager>();
+        first.跨场景展示 = false;
+        layer.setActive(true);
+        local.frames(1);
+        Recorder& r = shop();
+        const ObjectHandle waiting = r.object().handle();
+        first.ShowTip(r.object(), "Ping", "", "tip");
+        if (!objectSurvives) local.rt().destroy(r.object());
+        local.rt().destroy(layer);
+        local.frames(1);
+        ASSERT_FALSE(QK_PausePanelManager::instance);
+
+        auto& next = make(true, 30);
+        EXPECT_FALSE(QK_PausePanelManager::callBackPending());
+        EXPECT_EQ(QK_PausePanelManager::preObjectName, "");
+        EXPECT_EQ(QK_PausePanelManager::MethodName, "");
+        SceneObject* o = local.rt().resolve(waiting);
+        ASSERT_EQ(o != nullptr, objectSurvives);
+        if (o) {
+            EXPECT_EQ(o->name(), "Shop");
+        }
+        next.ShowTip(std::string("again"));
+        EXPECT_TRUE(shown(kTip));
+        EXPECT_EQ(tipText(), "again");
+        local.at(kTip).setActive(false);
+        local.seconds(45.1);
+        EXPECT_TRUE(shown(kTip)) << "the timed health tip shows too";
+        use(w);
+    }
+}
+
+// Each runtime starts as a fresh process would: no manager, nothing pending, the panel name back
+// to its default, whatever the runtime before it left behind.
+TEST_F(Pause, AFreshRuntimeStartsWithNothingLeftFromTheLastOne) {
+    make();
+    Recorder& r = shop();
+    QK_PausePanelManager::instance->ShowTip(r.object(), "Ping", "5", "tip");
+    QK_PausePanelController::PanelName = "ElsewherePanel";
+    ASSERT_TRUE(QK_PausePanelManager::callBackPending());
+
+    ScreensWorld next;
+    use(next);
+    EXPECT_FALSE(QK_PausePanelManager::instance);
+    EXPECT_FALSE(QK_PausePanelManager::callBackPending());
+    EXPECT_EQ(QK_PausePanelManager::preObjectName, "");
+    EXPECT_EQ(QK_PausePanelManager::MethodName, "");
+    EXPECT_EQ(QK_PausePanelManager::CallBackValue, "");
+    EXPECT_EQ(QK_PausePanelController::PanelName, "QK_PausePanel");
+    make();
+    QK_PausePanelManager::instance->ShowTip(std::string("fresh"));
+    EXPECT_TRUE(shown(kTip));
+    use(w);
 }
 
 // The receiver may ask for its next call-back tip from inside the call-back; that request stays
