@@ -236,3 +236,36 @@ TEST_F(Canvas, EditorResetNamesTheObjectAndPutsItsLayerOnTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A canvas placed with none of its parts set: each step that needs a missing part says which
+// field it lacks and is skipped; the rest still runs.
+TEST(CanvasWithoutParts, NamesEachMissingFieldAndGoesOn) {
+    ScreensWorld w;
+    w.rt().setBuildList(BuildList::fromFile(cargo_test::screensFixture("canvas_build.json")));
+    SceneObject& o = w.rt().createObject("QK_Canvas");
+    o.addComponent<InterfaceLayer>();
+    auto& canvas = o.addComponent<QK_CanvasController>();
+    w.frames(1);
+    for (const char* field : {"LoadingSlider", "StartButton", "HomePanel", "LoadingPanel"})
+        EXPECT_TRUE(w.logged("QK_CanvasController on \"QK_Canvas\": field " + std::string(field) +
+                             " is not set; that step is skipped"))
+            << field;
+    EXPECT_EQ(QK_CanvasController::instance.get(), &canvas);
+
+    w.host->clearCalls();
+    QK_CanvasController::ShowPausePanel.raise("进入游戏");
+    EXPECT_EQ(w.host->methods(), (std::vector<std::string>{"ShowOPPO", "ShowVIVO"}));
+    EXPECT_TRUE(w.logged(
+        "QK_CanvasController on \"QK_Canvas\": field _infoText is not set; that step is skipped"));
+
+    // The loader runs without a bar to fill and still hands over to the new scene.
+    canvas.invoke("StartGame", 0.0);
+    w.seconds(3);
+    EXPECT_EQ(w.rt().activeScene().buildIndex, 1);
+    EXPECT_EQ(w.rt().timeScale(), 1.0f);
+    EXPECT_EQ(w.host->countOf("ShowOPPO"), 2u);
+}
+
+}  // namespace

@@ -106,3 +106,44 @@ TEST_F(Reminder, ConfirmWithoutACanvasStillHidesThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reminder whose object has no panel under it, or no confirm button set: start-up names what
+// is missing, and the showings and countdowns go on without it.
+TEST(ReminderWithoutParts, NamesWhatIsMissingAndKeepsItsTimer) {
+    struct Case {
+        const char* what;
+        bool withPanel;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"no confirm button", true,
+               "TipTimer on \"Reminder\": Confirm_btn is not set; that step is skipped"},
+          Case{"no panel", false,
+               "TipTimer on \"Reminder\": TipPanel (the first child) is not set; that step is "
+               "skipped"}}) {
+        SCOPED_TRACE(c.what);
+        ScreensWorld w;
+        SceneObject& o = w.rt().createObject("Reminder");
+        o.setActive(false);
+        if (c.withPanel) w.rt().createObject("Panel", &o);
+        auto& timer = o.addComponent<screens::TipTimer>();
+        o.setActive(true);
+        w.frames(1);
+        EXPECT_TRUE(w.logged(c.line));
+        SceneObject* panel = o.firstChild();
+        ASSERT_EQ(panel != nullptr, c.withPanel);
+        EXPECT_FALSE(panel && panel->activeSelf());
+        w.seconds(60.1);
+        EXPECT_EQ(panel && panel->activeSelf(), c.withPanel);
+        w.seconds(4);
+        timer.ShowTip();
+        w.seconds(4);
+        EXPECT_TRUE(w.logged(
+            "TipTimer on \"Reminder\": Confirm_Text (a text label inside Confirm_btn) is not set; "
+            "that step is skipped"));
+    }
+}
+
+}  // namespace
