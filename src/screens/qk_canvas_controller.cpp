@@ -122,6 +122,8 @@ platform::Sequence QK_CanvasController::LoadFirstScene() {
         // The new scene stands still behind the loading panel for the rest of the minimum time.
         runtime().setTimeScale(0.0f);
         co_await platform::waitRealSeconds(MINI_LOADING_TIME - elapsed);
+        // A start pressed again during the wait loads afresh; that newer load ends the job.
+        if (async != mine) co_return;
     }
     runtime().setTimeScale(1.0f);
     ALL_QK_Panel_Close.raise();

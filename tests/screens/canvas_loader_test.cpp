@@ -185,6 +185,26 @@ TEST_F(Canvas, ASecondCanvasClosesTheSurvivorsPanelsAndRemovesItself) {
     EXPECT_TRUE(first->object().findChild("InfoPanel")->activeSelf());
 }
 
+// A start during the minimum-time wait of an earlier one loads afresh: the earlier wait does not
+// close the new loading panel or open the information panel under the new load; only the newer
+// load ends with "进入游戏" and one pair of placements.
+TEST_F(Canvas, AStartDuringTheWaitLeavesTheEndToTheNewerLoad) {
+    w.boot("canvas_build.json");
+    startFromFrame();
+    for (int i = 0; i < 60 && w.rt().timeScale() != 0.0f; ++i) w.frames(1);
+    ASSERT_EQ(w.rt().timeScale(), 0.0f) << "the first load never reached its wait";
+    w.host->clearCalls();
+    startFromFrame();
+    w.seconds(1.9);  // the first wait has run out by now
+    EXPECT_EQ(panels(), (Panels{false, true, false}));
+    EXPECT_TRUE(w.host->calls().empty());
+    w.seconds(2.5);
+    EXPECT_EQ(panels(), (Panels{false, false, true}));
+    EXPECT_EQ(info(), "进入游戏");
+    EXPECT_EQ(w.host->methods(), (std::vector<std::string>{"ShowOPPO", "ShowVIVO"}));
+    EXPECT_EQ(w.rt().timeScale(), 1.0f);
+}
+
 TEST_F(Canvas, EveryRaiseOfShowPausePanelReplacesTheTextAndAsksForBothPlacements) {
     w.boot("canvas_alone_build.json");
     for (const std::string text : {"第一条", "", "继续游戏"}) {
