@@ -4,11 +4,31 @@
 
 #include <functional>
 
+#include "platform/object_ref.hpp"
 #include "platform/ui_controls.hpp"
 
 namespace ads {
 
 void forEachLoadedControl(const std::function<void(platform::Button&)>& onButton,
                           const std::function<void(platform::Toggle&)>& onToggle);
+
+/// Gives every loaded button a click listener and every loaded toggle a value-changed listener
+/// (any new value) that run `action` while `owner` lives. The listeners stay on the controls, so
+/// a control that survives scene loads must not ask again once the owner's scene has ended.
+template <class Owner>
+void listenToLoadedControlsWhile(Owner& owner, void (*action)()) {
+    const platform::ComponentRef<Owner> self(&owner);
+    forEachLoadedControl(
+        [self, action](platform::Button& b) {
+            b.addClickListener([self, action] {
+                if (self) action();
+            });
+        },
+        [self, action](platform::Toggle& t) {
+            t.addValueChangedListener([self, action](bool) {
+                if (self) action();
+            });
+        });
+}
 
 }  // namespace ads

@@ -10,23 +10,7 @@ void ShowADOnPlay::describe(platform::ClassBuilder<ShowADOnPlay>& c) {
     c.name("ShowADOnPlay");
 }
 
-void ShowADOnPlay::onStarted() {
-    // The listeners act only while this component lives: a control that survives scene loads
-    // would otherwise ask once more per visit of this component's scene, and go on asking after
-    // the scene has ended.
-    const platform::ComponentRef<ShowADOnPlay> self(this);
-    forEachLoadedControl(
-        [self](platform::Button& b) {
-            b.addClickListener([self] {
-                if (self) QKADManager::ShowADOnPlay();
-            });
-        },
-        [self](platform::Toggle& t) {
-            t.addValueChangedListener([self](bool) {
-                if (self) QKADManager::ShowADOnPlay();
-            });
-        });
-}
+void ShowADOnPlay::onStarted() { listenToLoadedControlsWhile(*this, &QKADManager::ShowADOnPlay); }
 
 void ShowADOnPlay::editorReset() {
     QK_KuoZhan::Zero(transform());
