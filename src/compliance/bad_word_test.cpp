@@ -32,10 +32,13 @@ void BadWordTest::describe(platform::ClassBuilder<BadWordTest>& c) {
 }
 
 void BadWordTest::onCreated() {
-    if (!instance)
-        instance = this;
-    else
+    if (instance) {
+        // Only the filter survives: keeping a duplicate's object would carry its root, and the
+        // scene content under that root, into every later scene.
         runtime().destroy(object());
+        return;
+    }
+    instance = this;
     runtime().keepAcrossLoads(object());
 }
 

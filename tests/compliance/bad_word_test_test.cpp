@@ -225,6 +225,20 @@ TEST_F(Filter, OneFilterAcrossSceneLoads) {
     }
 }
 
+TEST_F(Filter, ASecondFilterInsideASceneLeavesItsSurroundingsToThatScene) {
+    useWordText(kSample);
+    folder.write("Scene.json", R"({"format": 1, "name": "Next", "objects": [{"name": "Thing"}]})");
+    EXPECT_TRUE(BadWordTest::HaveBadWord("外挂"));
+    SceneObject& holder = w.rt().createObject("Holder");
+    w.rt().createObject("Duplicate", &holder).addComponent<BadWordTest>();
+    w.rt().loadSceneFile(folder.path() / "Scene.json");
+    w.frames(1);
+    // The duplicate went, and nothing of the scene around it was carried into the next one.
+    EXPECT_EQ(w.rt().findPath("Holder"), nullptr);
+    EXPECT_EQ(filterObjects(), 1);
+    EXPECT_TRUE(BadWordTest::IsBadWord("代练"));
+}
+
 TEST_F(Filter, ResetNamesTheObjectAndZeroesItsPlacement) {
     useWordText(kSample);
     SceneObject& parent = w.rt().createObject("Parent");
