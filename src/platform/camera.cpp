@@ -48,10 +48,19 @@ bool Camera::setScreenSize(int width, int height) {
     return true;
 }
 
+Camera::Lens Camera::lens() const {
+    Lens l{60.0f, 0.3f, 1000.0f};
+    if (fieldOfView_ >= 1.0f && fieldOfView_ <= 179.0f) l.fieldOfView = fieldOfView_;
+    if (near_ > 0.0f && std::isfinite(near_)) l.nearPlane = near_;
+    if (far_ > l.nearPlane && std::isfinite(far_)) l.farPlane = far_;
+    if (!(l.farPlane > l.nearPlane)) l.farPlane = l.nearPlane * 1000.0f;
+    return l;
+}
+
 Ray Camera::screenPointToRay(glm::vec2 pixel) const {
-    // Fields read from scene files are not clamped; a bad value falls back to the default.
-    const float fov = fieldOfView_ >= 1.0f && fieldOfView_ <= 179.0f ? fieldOfView_ : 60.0f;
-    const float nearPlane = near_ > 0.0f && std::isfinite(near_) ? near_ : 0.3f;
+    const Lens l = lens();
+    const float fov = l.fieldOfView;
+    const float nearPlane = l.nearPlane;
     const float halfHeight = std::tan(glm::radians(fov) * 0.5f);
     const float nx = 2.0f * pixel.x / static_cast<float>(screenSize_.x) - 1.0f;
     const float ny = 1.0f - 2.0f * pixel.y / static_cast<float>(screenSize_.y);
@@ -68,7 +77,8 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), near_, far_);
+    const Lens l = lens();
+    return glm::perspectiveLH_NO(glm::radians(l.fieldOfView), aspect(), l.nearPlane, l.farPlane);
 }
 
 }  // namespace platform

@@ -50,6 +50,13 @@ public:
     void onDisabled() override;
 
 private:
+    /// The lens as used: fields read from scene files are not clamped, and a value that could
+    /// not make a projection (field of view outside 1–179°, a near plane not in front, a far
+    /// plane not beyond it) falls back to the default.
+    struct Lens {
+        float fieldOfView, nearPlane, farPlane;
+    };
+    [[nodiscard]] Lens lens() const;
     static void resetStatics();
     float fieldOfView_ = 60.0f;  ///< degrees, vertical
     float near_ = 0.3f;          ///< metres

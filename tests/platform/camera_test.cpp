@@ -5,6 +5,8 @@
 
 #include "platform/camera.hpp"
 #include "platform/physics_collider.hpp"
+#include "platform/scene.hpp"
+#include "platform/scene_file.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -116,4 +118,35 @@ TEST(Camera, RaysFromEveryEnabledCameraHitWhatTheySee) {
             hits.push_back(hit->object().name());
     EXPECT_TRUE(hits.empty());
     (void)far;
+}
+
+// A lens read from a scene file is not clamped: values that cannot make a projection give the
+// default lens instead of a broken matrix.
+TEST(Camera, ALensThatCannotProjectFallsBackToTheDefault) {
+    struct Case {
+        const char* name;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"far plane before the near one", R"("nearClipPlane": 5, "farClipPlane": 1)"},
+        {"near plane behind the camera", R"("nearClipPlane": -1)"},
+        {"no field of view", R"("fieldOfView": 0)"},
+    };
+    TestWorld w;
+    const glm::mat4 standard = makeCamera(w.rt(), "Standard", {0, 0, 0}, {0, 0, 0}).projectionMatrix();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string(R"({"objects": [{"name": "Cam", "components": [{"class": "Camera", "fields": {)") +
+                                 c.fields + "}}]}]}";
+        Scene& staged = w.rt().newScene("Lens", false);
+        SceneStager(w.rt(), nlohmann::json::parse(text), "lens.json", staged).buildAll();
+        const glm::mat4 m = staged.roots.front()->getComponent<Camera>()->projectionMatrix();
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                EXPECT_TRUE(std::isfinite(m[col][row]));
+                if (std::string(c.name) == "no field of view") EXPECT_NEAR(m[col][row], standard[col][row], 1e-5f);
+            }
+        EXPECT_GT(m[2][2], 0.0f);  // depth grows away from the camera
+        w.rt().discardScene(staged);
+    }
 }
