@@ -299,9 +299,15 @@ TEST(Resume, PutsTheVehicleOnTheLastResumePointAndReleasesItHalfASecondLater) {
     EXPECT_TRUE(w.body("Car0").isKinematic());
     w.seconds(0.6);
     EXPECT_FALSE(w.body("Car0").isKinematic());
-    // Neither the collider the fail sequence disabled nor any panel comes back.
-    EXPECT_FALSE(w.at("Car0").getComponent<BoxCollider>()->enabled());
+    // The collider the fail sequence disabled is back, so the run can still end: driven on from
+    // the resume point, the vehicle completes the level. No panel changes on its own.
+    EXPECT_TRUE(w.at("Car0").getComponent<BoxCollider>()->enabled());
     EXPECT_TRUE(w.active("FailPanel"));
+    ASSERT_EQ(w.hostCount("ShowADOnFinish"), 1u);  // the failure's
+    w.body("Car0").setVelocity({0.0f, 0.0f, 10.0f});
+    ASSERT_TRUE(w.runUntil([&] { return w.hostCount("ShowADOnFinish") == 2; }));
+    EXPECT_FALSE(w.active("EndPoint"));
+    EXPECT_TRUE(w.active("Party"));
 }
 
 TEST(Resume, BeforeAnyResumePointReturnsToTheLevelsStart) {
