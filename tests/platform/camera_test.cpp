@@ -144,7 +144,9 @@ TEST(Camera, ALensThatCannotProjectFallsBackToTheDefault) {
         for (int col = 0; col < 4; ++col)
             for (int row = 0; row < 4; ++row) {
                 EXPECT_TRUE(std::isfinite(m[col][row]));
-                if (std::string(c.name) == "no field of view") EXPECT_NEAR(m[col][row], standard[col][row], 1e-5f);
+                if (std::string(c.name) == "no field of view") {
+                    EXPECT_NEAR(m[col][row], standard[col][row], 1e-5f);
+                }
             }
         EXPECT_GT(m[2][2], 0.0f);  // depth grows away from the camera
         w.rt().discardScene(staged);
