@@ -11,8 +11,8 @@ namespace platform {
 
 namespace detail {
 
-std::string jsonTypeName(const nlohmann::json& j) {
-    switch (j.type()) {
+const char* jsonTypeName(nlohmann::json::value_t type) {
+    switch (type) {
         case nlohmann::json::value_t::null: return "null";
         case nlohmann::json::value_t::boolean: return "a boolean";
         case nlohmann::json::value_t::number_integer:

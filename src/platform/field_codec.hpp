@@ -75,7 +75,8 @@ concept FieldEnum = std::is_enum_v<E> && requires(E e) {
 };
 
 namespace detail {
-[[nodiscard]] std::string jsonTypeName(const nlohmann::json& j);
+[[nodiscard]] const char* jsonTypeName(nlohmann::json::value_t type);
+[[nodiscard]] inline std::string jsonTypeName(const nlohmann::json& j) { return jsonTypeName(j.type()); }
 [[nodiscard]] std::string formatNumber(double v);
 /// A large or whole number in plain decimal, for range errors.
 [[nodiscard]] std::string formatWhole(long double v);

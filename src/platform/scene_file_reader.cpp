@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/class_registry.hpp"
+#include "platform/field_codec.hpp"
 
 namespace platform {
 
@@ -51,14 +52,7 @@ struct Scalar {
             default: return static_cast<float>(number);
         }
     }
-    [[nodiscard]] const char* typeName() const {
-        switch (type) {
-            case json::value_t::null: return "null";
-            case json::value_t::boolean: return "a boolean";
-            case json::value_t::string: return "a string";
-            default: return "a number";
-        }
-    }
+    [[nodiscard]] const char* typeName() const { return detail::jsonTypeName(type); }
     [[nodiscard]] json toJson() const {
         switch (type) {
             case json::value_t::boolean: return json(boolean);
@@ -71,7 +65,9 @@ struct Scalar {
     }
 };
 
-const char* containerName(bool isObject) { return isObject ? "an object" : "an array"; }
+const char* containerName(bool isObject) {
+    return detail::jsonTypeName(isObject ? json::value_t::object : json::value_t::array);
+}
 
 class Reader final : public nlohmann::json_sax<json> {
 public:
