@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench_support.hpp"
-#include "platform/component_class.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 using namespace platform;
 
@@ -76,7 +76,7 @@ public:
 };
 
 struct World {
-    Runtime runtime;
+    Runtime runtime{headlessServices()};
     World() {
         runtime.log().addSink(std::make_shared<StderrLogSink>());
         for (int i = 0; i < kObjects; ++i) {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "platform/audio.hpp"
-#include "platform/input.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
-#include "platform/ui_layer.hpp"
-#include "platform/ui_rect_layout.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/input/input.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_layer.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
 
 using namespace platform;
 
@@ -36,7 +36,7 @@ SceneObject& makeElement(Runtime& rt, SceneObject& layer, const char* name, glm:
 }
 
 struct World {
-    Runtime runtime;
+    Runtime runtime{headlessServices()};
     int clicks = 0;
     int changes = 0;
     int frame = 0;

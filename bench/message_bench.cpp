@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "bench_support.hpp"
-#include "platform/component_class.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 using namespace platform;
 
@@ -46,7 +46,7 @@ public:
 }
 
 struct World {
-    Runtime runtime;
+    Runtime runtime{headlessServices()};
     SceneObject* target = nullptr;
     Receiver* receiver = nullptr;
 

@@ -19,15 +19,15 @@
 #include <string>
 
 #include "bench_support.hpp"
-#include "platform/camera.hpp"
-#include "platform/follow_camera.hpp"
-#include "platform/physics_collider.hpp"
-#include "platform/physics_rigid_body.hpp"
-#include "platform/physics_world.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/transform.hpp"
-#include "platform/vehicle_controller.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/vehicle/follow_camera.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/scene/transform.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
 
 using namespace platform;
 
@@ -75,7 +75,7 @@ SceneObject& box(Runtime& rt, const std::string& name, glm::vec3 at, glm::vec3 s
 }
 
 struct Level {
-    Runtime runtime;
+    Runtime runtime{headlessServices()};
 
     /// The driver holds about 9 m/s on full lock: a circle of about 14 m around (-4, 0, 0).
     void frame() {

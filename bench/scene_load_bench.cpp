@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_support.hpp"
-#include "platform/component_class.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 using namespace platform;
 using nlohmann::json;
@@ -124,7 +124,7 @@ void BM_LoadScene(benchmark::State& state) {
     auto sink = std::make_shared<StderrLogSink>();
     for (auto _ : state) {
         state.PauseTiming();
-        auto runtime = std::make_unique<Runtime>();
+        auto runtime = std::make_unique<Runtime>(headlessServices());
         runtime->log().addSink(sink);
         state.ResumeTiming();
         if (!runtime->loadSceneFileNow(file)) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "platform/component_class.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 using namespace platform;
 
@@ -41,7 +41,7 @@ public:
 }
 
 struct World {
-    Runtime runtime;
+    Runtime runtime{headlessServices()};
     std::vector<Pulse*> pulses;
 
     explicit World(bool withSequences) {

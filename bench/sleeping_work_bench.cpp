@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "platform/component_class.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 using namespace platform;
 
@@ -39,7 +39,7 @@ public:
 };
 
 struct World {
-    Runtime runtime;
+    Runtime runtime{headlessServices()};
 
     explicit World(bool withSleepers) {
         runtime.log().addSink(std::make_shared<StderrLogSink>());

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "platform/component_class.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 using namespace platform;
 
@@ -36,7 +36,7 @@ public:
 /// a shuffled order, so neither objects nor components sit next to their neighbours in the
 /// frame-step list.
 struct ScatteredWorld {
-    Runtime runtime;
+    Runtime runtime{headlessServices()};
     std::vector<std::unique_ptr<char[]>> filler;  ///< kept alive so the gaps stay
     std::vector<Component*> stepOrder;            ///< the order the frame steps them in
 

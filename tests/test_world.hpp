@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component_class.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace cargo_test {
 
@@ -52,7 +52,7 @@ class TestWorld {
 public:
     TestWorld() : log(std::make_shared<platform::MemoryLogSink>()) {
         notices().clear();
-        runtime = std::make_unique<platform::Runtime>();
+        runtime = std::make_unique<platform::Runtime>(platform::headlessServices());
         runtime->log().addSink(log);
     }
 

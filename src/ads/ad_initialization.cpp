@@ -1,6 +1,6 @@
 #include "ads/ad_initialization.hpp"
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace ads {
 

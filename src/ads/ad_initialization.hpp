@@ -2,7 +2,7 @@
 // Puts the global time scale back to 1 when it is created, so a scene entered from a paused
 // one runs.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/field_codec.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace ads {
 

@@ -1,7 +1,7 @@
 #include "ads/ad_mannager.hpp"
 
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace ads {
 
@@ -14,14 +14,14 @@ void ADMannager::describe(platform::ClassBuilder<ADMannager>& c) {
 void ADMannager::ShowAD() {
     runtime().log().info(
         "---------------------------------------ShowAD---------------------------------------");
-    platform::callHost(platform::HostPolicy::Propagating, "ShowAD");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowAD");
 }
 
 void ADMannager::ShowADOnPlay() {
     runtime().log().info(
         "---------------------------------------ShowADOnPlay--------------------------------------"
         "-");
-    platform::callHost(platform::HostPolicy::Propagating, "ShowADOnPlay");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowADOnPlay");
 }
 
 }  // namespace ads

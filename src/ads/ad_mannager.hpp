@@ -2,7 +2,7 @@
 // Two ad requests for scene controls, each after a console banner. A failed host call goes on
 // to the control that asked (propagating policy), which logs it as its own error.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screens/native_test_manager.hpp"
+#include "screens/panels/native_test_manager.hpp"
 
 namespace ads {
 

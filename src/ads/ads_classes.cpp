@@ -14,7 +14,7 @@
 #include "ads/show_ad_on_play.hpp"
 #include "ads/start_app_back_plugin.hpp"
 #include "ads/touch_detection.hpp"
-#include "platform/class_registry.hpp"
+#include "platform/scene/class_registry.hpp"
 
 namespace ads {
 

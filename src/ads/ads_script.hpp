@@ -2,7 +2,7 @@
 // Entry points of ad networks that this game does not use. Scenes may still bind controls to
 // them; each one does nothing, on purpose, so such a binding stays valid and harmless.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <limits>
 
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace ads {
 
@@ -55,7 +55,7 @@ void ClickAD::ShowAD() {
                               std::to_string(static_cast<int>(_adtype)));
         return;
     }
-    platform::callHost(platform::HostPolicy::Silent, method);
+    platform::callHost(runtime(), platform::HostPolicy::Silent, method);
 }
 
 }  // namespace ads

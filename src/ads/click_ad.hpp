@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -4,12 +4,13 @@
 
 #include <functional>
 
-#include "platform/object_ref.hpp"
-#include "platform/ui_controls.hpp"
+#include "platform/core/object_ref.hpp"
+#include "platform/ui/ui_controls.hpp"
 
 namespace ads {
 
-void forEachLoadedControl(const std::function<void(platform::Button&)>& onButton,
+void forEachLoadedControl(platform::Runtime& runtime,
+                          const std::function<void(platform::Button&)>& onButton,
                           const std::function<void(platform::Toggle&)>& onToggle);
 
 /// Gives every loaded button a click listener and every loaded toggle a value-changed listener
@@ -19,6 +20,7 @@ template <class Owner>
 void listenToLoadedControlsWhile(Owner& owner, void (*action)()) {
     const platform::ComponentRef<Owner> self(&owner);
     forEachLoadedControl(
+        owner.runtime(),
         [self, action](platform::Button& b) {
             b.addClickListener([self, action] {
                 if (self) action();

@@ -1,6 +1,7 @@
 #include "ads/more_game.hpp"
 
-#include "platform/native_host.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/services/native_host.hpp"
 
 namespace ads {
 
@@ -9,16 +10,16 @@ void MoreGame::describe(platform::ClassBuilder<MoreGame>& c) {
 }
 
 void MoreGame::ShowADOnSelectCar() {
-    platform::callHost(platform::HostPolicy::Silent, "ShowADOnSelectCar");
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Silent, "ShowADOnSelectCar");
 }
 
 void MoreGame::ShowADOnFinish() {
-    platform::callHost(platform::HostPolicy::Silent, "ShowADOnFinish");
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Silent, "ShowADOnFinish");
 }
 
 void MoreGame::onPointerPressed(const platform::PointerEvent& event) {
     (void)event;
-    platform::callHost(platform::HostPolicy::Silent, "MoreGame");
+    platform::callHost(runtime(), platform::HostPolicy::Silent, "MoreGame");
 }
 
 }  // namespace ads

@@ -3,7 +3,7 @@
 // under the silent policy: a host that lacks the method, or no host at all, changes nothing for
 // the caller and writes no log line.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

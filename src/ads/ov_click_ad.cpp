@@ -1,6 +1,7 @@
 #include "ads/ov_click_ad.hpp"
 
-#include "platform/native_host.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/services/native_host.hpp"
 
 namespace ads {
 
@@ -9,7 +10,7 @@ void OV_ClickAD::describe(platform::ClassBuilder<OV_ClickAD>& c) {
 }
 
 void OV_ClickAD::ShowAD(std::string_view ADName) {
-    platform::callHost(platform::HostPolicy::Logged, ADName, {}, std::string_view("没有实现。"));
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Logged, ADName, {}, std::string_view("没有实现。"));
 }
 
 }  // namespace ads

@@ -4,10 +4,10 @@
 
 #include "ads/qk_reward_manager.hpp"
 #include "ads/show_ad_manager.hpp"
-#include "platform/native_host.hpp"
-#include "platform/preference_store.hpp"
-#include "platform/resources.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace ads {
 
@@ -120,21 +120,21 @@ void QKADManager::ShowVideoAD(std::string_view GameObjectName, std::string_view 
 }
 
 void QKADManager::ShowAD(std::string_view ADName) {
-    platform::callHost(platform::HostPolicy::Logged, ADName);
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Logged, ADName);
 }
 
 void QKADManager::ShowAD(std::string_view ADName, std::string_view GameObjectName) {
-    platform::callHost(platform::HostPolicy::Logged, ADName, {GameObjectName});
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Logged, ADName, {GameObjectName});
 }
 
 void QKADManager::ShowAD(std::string_view ADName, std::string_view GameObjectName,
                          std::string_view Method) {
-    platform::callHost(platform::HostPolicy::Logged, ADName, {GameObjectName, Method});
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Logged, ADName, {GameObjectName, Method});
 }
 
 void QKADManager::ShowAD(std::string_view ADName, std::string_view GameObjectName,
                          std::string_view Method, std::string_view Value) {
-    platform::callHost(platform::HostPolicy::Logged, ADName, {GameObjectName, Method, Value});
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Logged, ADName, {GameObjectName, Method, Value});
 }
 
 }  // namespace ads

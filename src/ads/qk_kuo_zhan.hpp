@@ -1,7 +1,7 @@
 #pragma once
 // Shared transform helper of the framework's editor resets.
 
-#include "platform/transform.hpp"
+#include "platform/scene/transform.hpp"
 
 namespace ads {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -6,8 +6,8 @@
 #include "ads/loaded_controls.hpp"
 #include "ads/qk_ad_manager.hpp"
 #include "ads/qk_kuo_zhan.hpp"
-#include "platform/resources.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace ads {
 
@@ -27,8 +27,8 @@ std::string quoted(std::string_view name) {
     return q;
 }
 
-bool bothHeld(platform::Key key_1, platform::Key key_2) {
-    const platform::Input* input = platform::Runtime::current().findModule<platform::Input>();
+bool bothHeld(platform::Runtime& runtime, platform::Key key_1, platform::Key key_2) {
+    const platform::Input* input = runtime.findModule<platform::Input>();
     return input && input->keyHeld(key_1) && input->keyHeld(key_2);
 }
 
@@ -94,7 +94,7 @@ void ShowADManager::CreateListener() {
     std::erase_if(hooked_,
                   [](platform::ComponentHandle h) { return !platform::resolveComponent(h); });
     runtime().log().info("新场景已加载，场景名字" + active.name);
-    forEachLoadedControl([this](platform::Button& b) { _allButton.emplace_back(&b); },
+    forEachLoadedControl(runtime(), [this](platform::Button& b) { _allButton.emplace_back(&b); },
                          [this](platform::Toggle& t) { _allToggle.emplace_back(&t); });
     for (const auto& b : _allButton) hook(*b);
     for (const auto& t : _allToggle) hook(*t);
@@ -110,6 +110,7 @@ void ShowADManager::RefreshBtnList_Con() {
     std::erase_if(_allButton, [](const auto& r) { return !r; });
     std::erase_if(_allToggle, [](const auto& r) { return !r; });
     forEachLoadedControl(
+        runtime(),
         [this](platform::Button& b) {
             const bool listed = std::any_of(_allButton.begin(), _allButton.end(),
                                             [&b](const auto& r) { return r.get() == &b; });
@@ -186,7 +187,7 @@ bool ShowADManager::checkButton(ADType ad_type, std::string_view btn_name,
 
 void ShowADManager::AdAddBtn(platform::Key key_1, platform::Key key_2, ADType adType,
                              std::string_view btn_name) {
-    if (!bothHeld(key_1, key_2) || !_ADList) return;
+    if (!bothHeld(platform::Runtime::current(), key_1, key_2) || !_ADList) return;
     BtnList* list = _ADList->listOf(adType);
     if (!list || list->Contains(btn_name)) return;
     ShowClickTipe("按钮" + quoted(btn_name) + "更换为 " + std::string(nameOf(adType)) + " 。");
@@ -195,7 +196,7 @@ void ShowADManager::AdAddBtn(platform::Key key_1, platform::Key key_2, ADType ad
 
 void ShowADManager::AdRemoveBtn(platform::Key key_1, platform::Key key_2,
                                 std::string_view btn_name) {
-    if (!bothHeld(key_1, key_2) || !_ADList) return;
+    if (!bothHeld(platform::Runtime::current(), key_1, key_2) || !_ADList) return;
     for (BtnList& list : _ADList->按钮列表) {
         if (!list.Contains(btn_name)) continue;
         ShowClickTipe("按钮" + quoted(btn_name) + "从列表 " + std::string(nameOf(list.adType())) +

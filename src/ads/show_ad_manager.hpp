@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "ads/ad_list.hpp"
-#include "platform/component_class.hpp"
-#include "platform/input.hpp"
-#include "platform/ui_controls.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/ui_controls.hpp"
 
 namespace ads {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Asks for the finish ad each time it becomes enabled: a panel carrying it asks on every showing.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -3,7 +3,7 @@
 // listener asking for the play ad while this component lives; a toggle asks on every change,
 // on or off. The visit happens once: controls made later get nothing.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

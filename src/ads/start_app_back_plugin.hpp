@@ -2,7 +2,7 @@
 // Kept so that scenes naming it still load: a back-press plugin of an ad network this game does
 // not use. It has no behaviour.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "ads/show_ad_manager.hpp"
-#include "platform/camera.hpp"
-#include "platform/input.hpp"
-#include "platform/physics_world.hpp"
-#include "platform/runtime.hpp"
-#include "screens/native_test_manager.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scene/runtime.hpp"
+#include "screens/panels/native_test_manager.hpp"
 
 namespace ads {
 

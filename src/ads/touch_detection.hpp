@@ -6,7 +6,7 @@
 //
 // Single instance, kept across scene loads; a later one destroys its own object.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace ads {
 

@@ -8,7 +8,7 @@
 #include "app/game_runtime.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/temporary_folder.hpp"
-#include "platform/sqlite_preference_store.hpp"
+#include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
 
@@ -41,18 +41,18 @@ int runHeadless(const AppOptions& options) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 2;
     }
+    const std::shared_ptr<platform::LogSink> sinks[] = {
+        std::make_shared<platform::StderrLogSink>()};
     platform::Services services;
     try {
         const std::filesystem::path prefs =
             options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
-        services = headlessServices(prefs);
+        services = headlessServices(prefs, makeLog(sinks));
     } catch (const std::exception& e) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;
     }
-    const std::shared_ptr<platform::LogSink> sinks[] = {
-        std::make_shared<platform::StderrLogSink>()};
-    auto runtime = createGameRuntime(services, buildList, sinks);
+    auto runtime = createGameRuntime(std::move(services), buildList);
     std::string error;
     if (!loadFirstScene(*runtime, 0, error)) {
         std::cerr << "cargo-game: " << error << "\n";

@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "platform/address_opener.hpp"
-#include "platform/device_clock.hpp"
-#include "platform/native_host.hpp"
-#include "platform/random_source.hpp"
-#include "platform/resources.hpp"
-#include "platform/sqlite_preference_store.hpp"
+#include "platform/services/address_opener.hpp"
+#include "platform/services/device_clock.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/services/random_source.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
 
@@ -24,24 +24,25 @@ class LastErrorSink final : public platform::LogSink {
 
 }  // namespace
 
-std::unique_ptr<platform::Runtime> createGameRuntime(
-    const platform::Services& services, const platform::BuildList& buildList,
-    std::span<const std::shared_ptr<platform::LogSink>> sinks) {
-    auto runtime = std::make_unique<platform::Runtime>();
-    for (const auto& sink : sinks) runtime->log().addSink(sink);
-    runtime->services() = services;
+std::shared_ptr<platform::Log> makeLog(std::span<const std::shared_ptr<platform::LogSink>> sinks) {
+    auto log = std::make_shared<platform::Log>();
+    for (const auto& sink : sinks) log->addSink(sink);
+    return log;
+}
+
+std::unique_ptr<platform::Runtime> createGameRuntime(platform::Services services,
+                                                     const platform::BuildList& buildList) {
+    auto runtime = std::make_unique<platform::Runtime>(std::move(services));
     runtime->setBuildList(buildList);
     return runtime;
 }
 
-platform::Services headlessServices(const std::filesystem::path& prefsFile) {
-    platform::Services s;
-    s.preferences = platform::SqlitePreferenceStore::open(prefsFile);
-    s.host = std::make_shared<platform::NoNativeHost>();
-    s.clock = std::make_shared<platform::SystemClock>();
-    s.random = std::make_shared<platform::StdRandomSource>(std::random_device{}());
-    s.opener = std::make_shared<platform::RecordingAddressOpener>();
-    s.resources = std::make_shared<platform::ResourceStore>(platform::ResourceStore::defaultRoot());
+platform::Services headlessServices(const std::filesystem::path& prefsFile,
+                                    std::shared_ptr<platform::Log> log) {
+    platform::Services s = platform::headlessServices(log);
+    platform::SqlitePreferenceStore::Options options;
+    options.log = log;
+    s.preferences = platform::SqlitePreferenceStore::open(prefsFile, options);
     return s;
 }
 

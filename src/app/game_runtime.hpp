@@ -8,23 +8,27 @@
 #include <span>
 #include <string>
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace app {
 
 /// The name the game's files are kept under (the preference folder, among others).
 inline constexpr const char* kGameName = "cargo-game";
 
-/// A runtime with these services and build list, its log written to every sink.
-[[nodiscard]] std::unique_ptr<platform::Runtime> createGameRuntime(
-    const platform::Services& services, const platform::BuildList& buildList,
+/// A log that writes every line to each of the sinks.
+[[nodiscard]] std::shared_ptr<platform::Log> makeLog(
     std::span<const std::shared_ptr<platform::LogSink>> sinks);
 
-/// The services of a headless run on this machine: the store at `prefsFile`, the system clock,
-/// no native host (every host call fails as off a device), a random source seeded from the
-/// system, an address opener that records requests and opens nothing, and the game's resources.
-/// Throws PreferenceStoreError when the store cannot be opened.
-[[nodiscard]] platform::Services headlessServices(const std::filesystem::path& prefsFile);
+/// A runtime with these services (its log among them) and build list.
+[[nodiscard]] std::unique_ptr<platform::Runtime> createGameRuntime(
+    platform::Services services, const platform::BuildList& buildList);
+
+/// The services of a headless run on this machine, writing to `log`: the store at `prefsFile`,
+/// the system clock, no native host (every host call fails as off a device), a random source
+/// seeded from the system, an address opener that records requests and opens nothing, and the
+/// game's resources. Throws PreferenceStoreError when the store cannot be opened.
+[[nodiscard]] platform::Services headlessServices(const std::filesystem::path& prefsFile,
+                                                  std::shared_ptr<platform::Log> log);
 
 /// Loads build index `buildIndex` now, outside a frame, as the first scene of a run. On failure
 /// returns false with the reason in `error` (the runtime's log has the loader's own line).

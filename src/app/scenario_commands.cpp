@@ -12,10 +12,10 @@
 #include "app/scenario_commands_physics.hpp"
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
-#include "platform/input.hpp"
-#include "platform/class_registry.hpp"
-#include "platform/component.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/input/input.hpp"
+#include "platform/scene/class_registry.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace app {
 

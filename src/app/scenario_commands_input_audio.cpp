@@ -4,9 +4,9 @@
 
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
-#include "platform/audio.hpp"
-#include "platform/input.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/input/input.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace app {
 

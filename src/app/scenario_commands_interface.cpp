@@ -2,11 +2,11 @@
 
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
-#include "platform/input.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
-#include "platform/ui_rect_layout.hpp"
+#include "platform/input/input.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
 
 namespace app {
 

@@ -7,9 +7,9 @@
 
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
-#include "platform/physics_rigid_body.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/transform.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/scene/transform.hpp"
 
 namespace app {
 

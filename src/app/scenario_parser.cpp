@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/device_clock.hpp"
+#include "platform/services/device_clock.hpp"
 
 namespace app {
 

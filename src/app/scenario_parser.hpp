@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/device_services.hpp"
+#include "platform/services/device_services.hpp"
 
 namespace app {
 

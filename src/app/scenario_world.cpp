@@ -1,10 +1,10 @@
 #include "app/scenario_world.hpp"
 
 #include "app/game_runtime.hpp"
-#include "platform/address_opener.hpp"
-#include "platform/camera.hpp"
-#include "platform/random_source.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/address_opener.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/services/random_source.hpp"
+#include "platform/scene/resources.hpp"
 
 namespace app {
 
@@ -31,8 +31,11 @@ ScenarioWorld::ScenarioWorld(ScenarioSettings settings)
     : settings_(std::move(settings)),
       buildList_(platform::BuildList::fromFile(settings_.buildList)),
       log_(std::make_shared<platform::MemoryLogSink>()),
+      gameLog_(std::make_shared<platform::Log>()),
       host_(std::make_shared<platform::ScriptedNativeHost>()),
       clock_(std::make_shared<platform::ScriptedClock>(scenarioStartTime())) {
+    gameLog_->addSink(log_);
+    for (const auto& sink : settings_.echo) gameLog_->addSink(sink);
     startProcess();
 }
 
@@ -44,18 +47,19 @@ ScenarioWorld::~ScenarioWorld() {
 }
 
 void ScenarioWorld::startProcess() {
-    store_ = platform::SqlitePreferenceStore::open(settings_.prefsFile);
+    platform::SqlitePreferenceStore::Options storeOptions;
+    storeOptions.log = gameLog_;
+    store_ = platform::SqlitePreferenceStore::open(settings_.prefsFile, storeOptions);
     platform::Services services;
+    services.log = gameLog_;
     services.preferences = store_;
     services.host = host_;
     services.clock = clock_;
     services.random = std::make_shared<platform::StdRandomSource>(kScenarioRandomSeed);
-    services.opener = std::make_shared<platform::RecordingAddressOpener>();
-    services.resources =
-        std::make_shared<platform::ResourceStore>(platform::ResourceStore::defaultRoot());
-    std::vector<std::shared_ptr<platform::LogSink>> sinks{log_};
-    sinks.insert(sinks.end(), settings_.echo.begin(), settings_.echo.end());
-    runtime_ = createGameRuntime(services, buildList_, sinks);
+    services.opener = std::make_shared<platform::RecordingAddressOpener>(gameLog_);
+    services.resources = std::make_shared<platform::ResourceStore>(
+        platform::ResourceStore::defaultRoot(), gameLog_);
+    runtime_ = createGameRuntime(std::move(services), buildList_);
     runtime_->setFrameDuration(frameDuration_);
     // After the runtime: a new runtime resets the shared screen setting as a fresh process would.
     platform::Camera::setScreenSize(screenWidth_, screenHeight_);
@@ -82,7 +86,6 @@ void ScenarioWorld::writeDurablePreference(const std::string& key, int value) {
 }
 
 void ScenarioWorld::restart() {
-    clock_->rebase();  // while the ending runtime is still the current one
     store_->closeWithoutCommit();
     runtime_.reset();
     store_.reset();

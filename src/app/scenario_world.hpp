@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/device_clock.hpp"
-#include "platform/log.hpp"
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
-#include "platform/sqlite_preference_store.hpp"
+#include "platform/services/device_clock.hpp"
+#include "platform/core/log.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
 
@@ -72,6 +72,8 @@ class ScenarioWorld {
     ScenarioSettings settings_;
     platform::BuildList buildList_;
     std::shared_ptr<platform::MemoryLogSink> log_;
+    /// The log of every process of the scenario, writing to `log_` and the echo sinks.
+    std::shared_ptr<platform::Log> gameLog_;
     std::shared_ptr<platform::ScriptedNativeHost> host_;
     std::shared_ptr<platform::ScriptedClock> clock_;
     std::shared_ptr<platform::SqlitePreferenceStore> store_;

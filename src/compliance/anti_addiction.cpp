@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/device_clock.hpp"
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/device_clock.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace compliance {
 
@@ -43,7 +43,7 @@ void Anti_addiction::onStarted() {
     platform::Log& log = runtime().log();
     log.info(std::to_string(runtime().clock().now().hour));
     log.info(std::string(platform::weekdayName(runtime().clock().now().weekday)));
-    platform::callHost(HostPolicy::Silent, "RealName");
+    platform::callHost(runtime(), HostPolicy::Silent, "RealName");
 }
 
 void Anti_addiction::notRealName(std::string_view) {
@@ -93,7 +93,7 @@ bool Anti_addiction::isGameTime() {
 }
 
 void Anti_addiction::UnityExit() {
-    platform::callHost(HostPolicy::Silent, "UnityExit");
+    platform::callHost(runtime(), HostPolicy::Silent, "UnityExit");
 }
 
 platform::Sequence Anti_addiction::isGameTimeInvoke() {

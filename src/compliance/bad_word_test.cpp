@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/resources.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace compliance {
 

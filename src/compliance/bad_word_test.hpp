@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "compliance/word_matcher.hpp"
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace compliance {
 

@@ -6,7 +6,7 @@
 #include "compliance/more_game_manager.hpp"
 #include "compliance/play_video_icon.hpp"
 #include "compliance/policy_manager.hpp"
-#include "platform/class_registry.hpp"
+#include "platform/scene/class_registry.hpp"
 
 namespace compliance {
 

@@ -1,10 +1,10 @@
 #include "compliance/email_manager.hpp"
 
 #include "compliance/first_text_label.hpp"
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_rect_layout.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
 
 namespace compliance {
 
@@ -101,7 +101,7 @@ void EmailManager::setEmail(std::string value) {
 
 void EmailManager::ShowAD(std::string_view method, std::string_view objectName,
                           std::string_view callback, std::string_view value) {
-    platform::callHost(platform::HostPolicy::Logged, method, {objectName, callback, value},
+    platform::callHost(runtime(), platform::HostPolicy::Logged, method, {objectName, callback, value},
                        platform::defaultHostLogSuffix(0));
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component_class.hpp"
-#include "platform/ui_graphics.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/ui/ui_graphics.hpp"
 
 namespace compliance {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Finding the label an entry shows its text in.
 
-#include "platform/scene_object.hpp"
-#include "platform/ui_graphics.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/ui/ui_graphics.hpp"
 
 namespace compliance {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace compliance {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace compliance {
 

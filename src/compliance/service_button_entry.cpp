@@ -1,8 +1,8 @@
 #include "compliance/service_button_entry.hpp"
 
 #include "compliance/first_text_label.hpp"
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace compliance {
 
@@ -31,12 +31,12 @@ void ServiceButtonEntry::openPage() {
 }
 
 void ServiceButtonEntry::ShowAD(std::string_view method) {
-    platform::callHost(platform::HostPolicy::Logged, method, {}, platform::defaultHostLogSuffix(0));
+    platform::callHost(runtime(), platform::HostPolicy::Logged, method, {}, platform::defaultHostLogSuffix(0));
 }
 
 void ServiceButtonEntry::ShowAD(std::string_view method, std::string_view objectName,
                                 std::string_view callback, std::string_view value) {
-    platform::callHost(platform::HostPolicy::Logged, method, {objectName, callback, value},
+    platform::callHost(runtime(), platform::HostPolicy::Logged, method, {objectName, callback, value},
                        platform::defaultHostLogSuffix(3));
 }
 

@@ -4,7 +4,7 @@
 // true}). It runs while its object is inactive too, since bindings reach every component of the
 // target whatever the object's state; that is what lets a hidden panel be shown.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace game {
 

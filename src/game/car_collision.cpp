@@ -4,12 +4,12 @@
 
 #include "ads/more_game.hpp"
 #include "game/menu_manager.hpp"
-#include "platform/audio.hpp"
-#include "platform/follow_camera.hpp"
-#include "platform/physics_collider.hpp"
-#include "platform/physics_rigid_body.hpp"
-#include "platform/preference_store.hpp"
-#include "platform/runtime.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/vehicle/follow_camera.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 // holds it still or releases it through its rigid body's kinematic flag, moves it, and switches
 // scene objects on and off.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace platform {
 class AudioSource;

@@ -1,7 +1,7 @@
 #pragma once
 // Switches one object on when the component starts; nothing else.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "game/loading_image_contraller.hpp"
 #include "game/menu_manager.hpp"
 #include "game/rotate.hpp"
-#include "platform/class_registry.hpp"
+#include "platform/scene/class_registry.hpp"
 
 namespace game {
 

@@ -4,11 +4,11 @@
 
 #include "ads/more_game.hpp"
 #include "game/menu_manager.hpp"
-#include "platform/device_services.hpp"
-#include "platform/native_host.hpp"
-#include "platform/physics_collider.hpp"
-#include "platform/physics_rigid_body.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/device_services.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace game {
 
@@ -165,7 +165,7 @@ void GamePlayManager::PauseAds() {
     runtime().setMasterVolume(0.0f);
     runtime().setTimeScale(0.0f);
     runtime().log().info("点击暂停按钮这里弹出");
-    platform::callHost(platform::HostPolicy::Propagating, "ShowPause");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowPause");
 }
 
 void GamePlayManager::Resume() {
@@ -191,21 +191,21 @@ void GamePlayManager::Continue() {
 void GamePlayManager::Restart() {
     runtime().log().info("点击暂停的重来按钮这里弹出");
     runtime().reloadActiveScene();
-    platform::callHost(platform::HostPolicy::Propagating, "ShowPause");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowPause");
 }
 
 void GamePlayManager::Next() {
     MenuManager::next = true;
     startSequence("LoadLevel", LoadLevel());
     runtime().log().info("点击下一关弹出广告");
-    platform::callHost(platform::HostPolicy::Propagating, "ShowNext");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowNext");
 }
 
 void GamePlayManager::Home() {
     MenuManager::next = false;
     startSequence("LoadLevel", LoadLevel());
     runtime().log().info("点击暂停的菜单后这里弹出");
-    platform::callHost(platform::HostPolicy::Propagating, "ShowPause");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowPause");
 }
 
 void GamePlayManager::OpenURL(std::string URL) {

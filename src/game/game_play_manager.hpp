@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/car_collision.hpp"
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace platform {
 class Collider;

@@ -1,8 +1,8 @@
 #include "game/level_failed.hpp"
 
-#include "platform/physics_collider.hpp"
-#include "platform/physics_rigid_body.hpp"
-#include "platform/runtime.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace game {
 

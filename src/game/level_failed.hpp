@@ -5,7 +5,7 @@
 // vehicle frozen. Unlike the failure zone it asks the host for nothing and leaves the vehicle's
 // box collider enabled.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace platform {
 struct Collision;

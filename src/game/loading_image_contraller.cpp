@@ -1,6 +1,6 @@
 #include "game/loading_image_contraller.hpp"
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace game {
 

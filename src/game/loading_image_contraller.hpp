@@ -2,7 +2,7 @@
 // Hides a loading picture 3 s (scaled) after each showing. The countdown belongs to the
 // component's object: hiding the picture earlier ends it, and the next showing starts afresh.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 
 #include "ads/more_game.hpp"
 #include "ads/qk_ad_manager.hpp"
-#include "platform/native_host.hpp"
-#include "platform/preference_store.hpp"
-#include "platform/runtime.hpp"
-#include "platform/ui_controls.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/ui/ui_controls.hpp"
 
 namespace game {
 
@@ -162,15 +162,16 @@ void MenuManager::OnADUnlockBtnClick() {
     // carousel, and the vehicle the video was asked for is the one the player watched it for.
     const platform::ComponentRef<MenuManager> self(this);
     const std::int32_t askedFor = temp;
-    ads::QKADManager::ShowVideo([self, askedFor] {
+    // The reward arrives in this runtime: a new one starts with no reward action pending.
+    platform::Runtime* rt = &runtime();
+    ads::QKADManager::ShowVideo([self, askedFor, rt] {
         if (MenuManager* menu = self.get()) {
             menu->runtime().preferences().setInt(carKey(menu->temp), 1);
             setActive(menu->ADUnlockBtn, false);
             return;
         }
-        platform::Runtime& rt = platform::Runtime::current();
-        rt.preferences().setInt(carKey(askedFor), 1);
-        rt.log().info("MenuManager: the reward arrived after the menu closed; vehicle " +
+        rt->preferences().setInt(carKey(askedFor), 1);
+        rt->log().info("MenuManager: the reward arrived after the menu closed; vehicle " +
                       std::to_string(askedFor) + " unlocked");
     });
 }
@@ -181,7 +182,7 @@ void MenuManager::LevelSelction(int index) {
     levelNumber = index;
     startSequence("LevelAds", LevelAds());
     runtime().log().info("选择关卡后这里弹出");
-    platform::callHost(platform::HostPolicy::Propagating, "ShowStart");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowStart");
 }
 
 platform::Sequence MenuManager::LevelAds() {
@@ -191,7 +192,7 @@ platform::Sequence MenuManager::LevelAds() {
 
 void MenuManager::ShowMore() {
     runtime().log().info("更多精彩，不过好像没用啊？");
-    platform::callHost(platform::HostPolicy::Propagating, "ShowMore");
+    platform::callHost(runtime(), platform::HostPolicy::Propagating, "ShowMore");
 }
 
 }  // namespace game

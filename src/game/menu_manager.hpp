@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace platform {
 class Button;

@@ -1,6 +1,6 @@
 #include "game/rotate.hpp"
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Spins its object about its own vertical axis; stands still while the time scale is 0.
 
-#include "platform/component_class.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace game {
 

@@ -1,16 +1,16 @@
 #include "platform/platform_classes.hpp"
 
-#include "platform/audio.hpp"
-#include "platform/camera.hpp"
-#include "platform/class_registry.hpp"
-#include "platform/follow_camera.hpp"
-#include "platform/physics_collider.hpp"
-#include "platform/physics_rigid_body.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
-#include "platform/ui_layer.hpp"
-#include "platform/ui_rect_layout.hpp"
-#include "platform/vehicle_controller.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/scene/class_registry.hpp"
+#include "platform/vehicle/follow_camera.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_layer.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "screens/qk_bgm_manager.hpp"
 
-#include "platform/preference_store.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace screens {
 

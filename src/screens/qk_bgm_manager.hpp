@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/audio.hpp"
-#include "platform/component_class.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/scene/component_class.hpp"
 
 namespace screens {
 

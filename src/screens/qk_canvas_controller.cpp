@@ -1,8 +1,8 @@
 #include "screens/qk_canvas_controller.hpp"
 
 #include "ads/qk_ad_manager.hpp"
-#include "platform/runtime.hpp"
-#include "platform/ui_layer.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/ui/ui_layer.hpp"
 
 namespace screens {
 

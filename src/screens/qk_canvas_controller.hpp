@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/component_class.hpp"
-#include "platform/scene.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
 
 namespace screens {
 

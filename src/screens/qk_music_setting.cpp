@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/preference_store.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/scene/runtime.hpp"
 #include "screens/qk_bgm_manager.hpp"
 
 namespace screens {

@@ -9,9 +9,9 @@
 // "音量：" + step, and sets the player's source volume to the slider value / 10 (the value
 // itself, not the cut step).
 
-#include "platform/component_class.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
 
 namespace screens {
 

@@ -1,7 +1,7 @@
 #include "screens/qk_pause_panel_controller.hpp"
 
-#include "platform/runtime.hpp"
-#include "platform/ui_controls.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/ui/ui_controls.hpp"
 
 namespace screens {
 

@@ -2,11 +2,11 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/device_services.hpp"
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
-#include "platform/ui_layer.hpp"
-#include "platform/ui_rect_layout.hpp"
+#include "platform/services/device_services.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/ui/ui_layer.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
 #include "screens/qk_pause_panel_controller.hpp"
 
 namespace screens {
@@ -183,7 +183,7 @@ void QK_PausePanelManager::onContinue() {
 }
 
 void QK_PausePanelManager::ShowAD(const char* ADName) {
-    platform::callHost(platform::HostPolicy::Silent, ADName);
+    platform::callHost(platform::Runtime::current(), platform::HostPolicy::Silent, ADName);
 }
 
 void QK_PausePanelManager::ShowOV() {

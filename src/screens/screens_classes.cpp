@@ -1,8 +1,8 @@
 #include "screens/screens_classes.hpp"
 
-#include "platform/class_registry.hpp"
-#include "screens/native_test_manager.hpp"
-#include "screens/pop_out_controller.hpp"
+#include "platform/scene/class_registry.hpp"
+#include "screens/panels/native_test_manager.hpp"
+#include "screens/panels/pop_out_controller.hpp"
 #include "screens/qk_bgm_manager.hpp"
 #include "screens/qk_music_setting.hpp"
 #include "screens/qk_canvas_controller.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 #include "screens/qk_canvas_controller.hpp"
 
 namespace screens {

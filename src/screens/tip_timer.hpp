@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "platform/component_class.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
+#include "platform/scene/component_class.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
 
 namespace screens {
 

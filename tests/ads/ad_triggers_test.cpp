@@ -11,7 +11,7 @@
 #include "ads/show_ad_on_finish.hpp"
 #include "ads/show_ad_on_play.hpp"
 #include "ads_world.hpp"
-#include "platform/ui_events.hpp"
+#include "platform/ui/ui_events.hpp"
 
 using ads::ADClass;
 using ads::ClickAD;

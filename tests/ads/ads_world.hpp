@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ads/ads_classes.hpp"
-#include "platform/input.hpp"
-#include "platform/native_host.hpp"
+#include "platform/input/input.hpp"
+#include "platform/services/native_host.hpp"
 #include "platform/platform_classes.hpp"
-#include "platform/resources.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/scene/runtime.hpp"
 #include "screens/screens_classes.hpp"
 #include "test_world.hpp"
 
@@ -26,8 +26,8 @@ struct AdsWorld : cargo_test::TestWorld {
         platform::registerPlatformClasses();
         ads::registerAdsClasses();
         screens::registerScreensClasses();
-        rt().services().host = host;
-        rt().services().resources = std::make_shared<platform::ResourceStore>(resources);
+        rt().setHost(host);
+        rt().setResources(std::make_shared<platform::ResourceStore>(resources, rt().services().log));
     }
 
     /// Holds `keys` down from the next frame on (the frame is run).

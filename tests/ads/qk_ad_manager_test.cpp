@@ -14,7 +14,7 @@
 #include "ads/qk_reward_manager.hpp"
 #include "ads/show_ad_manager.hpp"
 #include "ads_world.hpp"
-#include "platform/sqlite_preference_store.hpp"
+#include "platform/services/sqlite_preference_store.hpp"
 
 using ads::QKADManager;
 using ads::QKRewardManager;
@@ -79,7 +79,7 @@ TEST(AdPoints, TheGenericFormPassesItsStringsInOrderAndLogsTheSuffixOfItsForm) {
 
 TEST(AdPoints, WithNoHostAtAllEveryPointStillReturnsAfterItsLogLine) {
     AdsWorld w;
-    w.rt().services().host = std::make_shared<platform::NoNativeHost>();
+    w.rt().setHost(std::make_shared<platform::NoNativeHost>());
     QKADManager::ShowOV();
     QKADManager::ShowVideo([] {});
     EXPECT_EQ(
@@ -106,7 +106,7 @@ TEST(CountedChannelAd, ShowsBothAdsOnEveryClickNumPlusOneThCallAcrossARestart) {
         // Three runs of the game over one store file, three calls in each.
         for (int run = 0; run < 3; ++run) {
             AdsWorld w;
-            w.rt().services().preferences = platform::SqlitePreferenceStore::open(file);
+            w.rt().setPreferences(platform::SqlitePreferenceStore::open(file));
             for (int i = 0; i < 3; ++i) {
                 ++call;
                 w.host->clearCalls();
@@ -122,7 +122,7 @@ TEST(CountedChannelAd, ShowsBothAdsOnEveryClickNumPlusOneThCallAcrossARestart) {
     }
     {
         AdsWorld w;
-        w.rt().services().preferences = platform::SqlitePreferenceStore::open(file);
+        w.rt().setPreferences(platform::SqlitePreferenceStore::open(file));
         QKADManager::ShowOV("other", 1);  // each key counts for itself
         EXPECT_TRUE(w.hostCalls().empty());
         EXPECT_EQ(w.rt().preferences().getInt("other"), 1);

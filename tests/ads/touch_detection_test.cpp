@@ -8,10 +8,10 @@
 #include "ads/show_ad_manager.hpp"
 #include "ads/touch_detection.hpp"
 #include "ads_world.hpp"
-#include "platform/camera.hpp"
-#include "platform/physics_collider.hpp"
-#include "platform/ui_graphics.hpp"
-#include "screens/native_test_manager.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/ui/ui_graphics.hpp"
+#include "screens/panels/native_test_manager.hpp"
 
 using ads::TouchDetection;
 using ads_test::AdsWorld;

@@ -11,7 +11,7 @@
 
 #include "app/all_classes.hpp"
 #include "fixtures/scenario/scenario_probe.hpp"
-#include "platform/class_registry.hpp"
+#include "platform/scene/class_registry.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "app/scenario_runner.hpp"
 #include "app/temporary_folder.hpp"
 #include "fixtures/scenario/scenario_probe.hpp"
-#include "platform/class_registry.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/class_registry.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace {
 

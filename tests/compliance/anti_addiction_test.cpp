@@ -7,9 +7,9 @@
 
 #include "compliance/anti_addiction.hpp"
 #include "compliance/compliance_classes.hpp"
-#include "platform/device_clock.hpp"
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
+#include "platform/services/device_clock.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -48,8 +48,8 @@ class Limiter : public ::testing::Test {
 protected:
     Limiter() {
         compliance::registerComplianceClasses();
-        w.rt().services().host = host;
-        w.rt().services().clock = clock;
+        w.rt().setHost(host);
+        w.rt().setClock(clock);
         notRealNamePanel = &w.rt().createObject("NotRealNamePanel");
         notAdultPanel = &w.rt().createObject("NotAdultPanel");
         notRealNamePanel->setActive(false);
@@ -122,8 +122,8 @@ TEST(LimiterDecision, OverDatesAndTimes) {
         TestWorld world;
         auto host = std::make_shared<ScriptedNativeHost>();
         auto clock = std::make_shared<ScriptedClock>(c.when);
-        world.rt().services().host = host;
-        world.rt().services().clock = clock;
+        world.rt().setHost(host);
+        world.rt().setClock(clock);
         SceneObject& panel = world.rt().createObject("NotAdultPanel");
         panel.setActive(false);
         Anti_addiction& a = world.rt().createObject("AntiAddiction").addComponent<Anti_addiction>();
@@ -309,8 +309,8 @@ TEST(LimiterClockReadings, EachNumberAndEachVerdictReadsTheClockAfresh) {
     compliance::registerComplianceClasses();
     TestWorld w;
     auto clock = std::make_shared<SteppingClock>();
-    w.rt().services().host = std::make_shared<ScriptedNativeHost>();
-    w.rt().services().clock = clock;
+    w.rt().setHost(std::make_shared<ScriptedNativeHost>());
+    w.rt().setClock(clock);
 
     // Start-up: the hour before midnight, the weekday of the next reading, after it.
     clock->set(at(2026, 1, 11, 23, 59, 59));  // Sunday
@@ -345,8 +345,8 @@ TEST(LimiterAcrossScenes, ThePlacedLimiterOfAReloadedSceneGivesWayAndTheChecksGo
     TestWorld w;
     auto host = std::make_shared<ScriptedNativeHost>();
     auto clock = std::make_shared<ScriptedClock>(at(2026, 1, 11, 20, 59, 30));  // Sunday
-    w.rt().services().host = host;
-    w.rt().services().clock = clock;
+    w.rt().setHost(host);
+    w.rt().setClock(clock);
     const std::string room = CARGO_TEST_FIXTURES "/scenario/limiter_room.json";
     ASSERT_TRUE(w.rt().loadSceneFileNow(room)) << ::testing::PrintToString(w.logLines());
     w.frames(1);
@@ -378,7 +378,7 @@ TEST(LimiterStatics, EachRuntimeStartsWithoutALimiter) {
     compliance::registerComplianceClasses();
     {
         TestWorld w;
-        w.rt().services().host = std::make_shared<ScriptedNativeHost>();
+        w.rt().setHost(std::make_shared<ScriptedNativeHost>());
         w.rt().createObject("AntiAddiction").addComponent<Anti_addiction>();
         EXPECT_TRUE(Anti_addiction::Instance);
     }

@@ -13,8 +13,8 @@
 
 #include "compliance/bad_word_test.hpp"
 #include "compliance/compliance_classes.hpp"
-#include "platform/resources.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/scene/runtime.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -65,7 +65,7 @@ protected:
     void useWordText(const std::optional<std::string>& wordText) {
         compliance::registerComplianceClasses();
         if (wordText) folder.write("BadWord.txt", *wordText);
-        w.rt().services().resources = std::make_shared<ResourceStore>(folder.path());
+        w.rt().setResources(std::make_shared<ResourceStore>(folder.path(), w.rt().services().log));
     }
 
     [[nodiscard]] std::vector<std::string> takeLines() {
@@ -133,7 +133,7 @@ TEST_F(Filter, EmptyPiecesAreNotWords) {
         TestWorld world;
         ResourceFolder own;
         own.write("BadWord.txt", text);
-        world.rt().services().resources = std::make_shared<ResourceStore>(own.path());
+        world.rt().setResources(std::make_shared<ResourceStore>(own.path(), world.rt().services().log));
         EXPECT_FALSE(BadWordTest::HaveBadWord("一句普通的话"));
         EXPECT_FALSE(BadWordTest::IsBadWord(""));
         EXPECT_TRUE(BadWordTest::IsNotBadWord(""));

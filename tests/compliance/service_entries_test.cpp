@@ -14,9 +14,9 @@
 #include "compliance/more_game_manager.hpp"
 #include "compliance/play_video_icon.hpp"
 #include "compliance/policy_manager.hpp"
-#include "platform/native_host.hpp"
-#include "platform/runtime.hpp"
-#include "platform/ui_test_support.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/ui/ui_test_support.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -60,7 +60,7 @@ class ServiceEntries : public ::testing::Test {
 protected:
     ServiceEntries() {
         compliance::registerComplianceClasses();
-        w.rt().services().host = host;
+        w.rt().setHost(host);
     }
 
     /// The entry on an active object of its fixed name; registration has run.

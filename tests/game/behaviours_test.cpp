@@ -82,7 +82,7 @@ TEST(AdShortcuts, EachCallsItsHostMethodAndAFailingHostIsSilent) {
     w.host->setAllImplemented(false);
     EXPECT_NO_THROW(ads::MoreGame::ShowADOnFinish());
     EXPECT_NO_THROW(ads::MoreGame::ShowADOnSelectCar());
-    w.rt().services().host = std::make_shared<NoNativeHost>();
+    w.rt().setHost(std::make_shared<NoNativeHost>());
     EXPECT_NO_THROW(ads::MoreGame::ShowADOnFinish());
     EXPECT_TRUE(w.logLines().empty());
 }

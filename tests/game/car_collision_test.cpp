@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "game_world.hpp"
-#include "platform/follow_camera.hpp"
+#include "platform/vehicle/follow_camera.hpp"
 
 using namespace platform;
 using cargo_test::GameWorld;
@@ -155,7 +155,7 @@ TEST(LevelComplete, TheAdIsAskedForBeforeAnythingElseHappens) {
     host->seen = [&](std::string_view method) {
         if (method == "ShowADOnFinish") atCall = state();
     };
-    w.rt().services().host = host;
+    w.rt().setHost(host);
     w.seconds(kIntro + 0.1);
     w.launch("Car0", {0, 0.61, 26.5}, 8.0f);
     ASSERT_TRUE(w.runUntil([&] { return atCall.has_value(); }));

@@ -13,12 +13,12 @@
 #include "game/game_classes.hpp"
 #include "game/game_play_manager.hpp"
 #include "game/menu_manager.hpp"
-#include "platform/native_host.hpp"
-#include "platform/physics_collider.hpp"
-#include "platform/physics_rigid_body.hpp"
+#include "platform/services/native_host.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
 #include "platform/platform_classes.hpp"
-#include "platform/preference_store.hpp"
-#include "platform/scene.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/scene/scene.hpp"
 #include "test_world.hpp"
 
 namespace cargo_test {
@@ -33,7 +33,7 @@ public:
         platform::registerPlatformClasses();
         ads::registerAdsClasses();
         game::registerGameClasses();
-        rt().services().host = host;
+        rt().setHost(host);
     }
 
     /// Loads build index 1 of the fixture build list (the level-run fixture) with this selection

@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game_world.hpp"
-#include "platform/address_opener.hpp"
+#include "platform/services/address_opener.hpp"
 
 using namespace platform;
 using cargo_test::GameWorld;

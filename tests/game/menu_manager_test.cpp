@@ -17,7 +17,7 @@
 
 #include "ads/qk_reward_manager.hpp"
 #include "game_world.hpp"
-#include "platform/ui_controls.hpp"
+#include "platform/ui/ui_controls.hpp"
 
 using namespace platform;
 using cargo_test::GameWorld;
@@ -318,7 +318,7 @@ TEST_P(MenuCarousel, WrapsAtBothEndsAndAsksForTheAdBeforeEachStep) {
     MenuWorld w;
     w.open();
     auto host = std::make_shared<WatchingHost>(w);
-    w.rt().services().host = host;
+    w.rt().setHost(host);
     w.rt().preferences().setInt("car2", 1);  // vehicle 1 locked, vehicle 2 unlocked
     int shownBefore = 0;
     for (std::size_t i = 0; i < c.steps.size(); ++i) {

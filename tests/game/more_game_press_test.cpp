@@ -8,8 +8,8 @@
 
 #include "ads/more_game.hpp"
 #include "game_world.hpp"
-#include "platform/input.hpp"
-#include "platform/ui_test_support.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/ui_test_support.hpp"
 
 using cargo_test::GameWorld;
 using cargo_test::makeElement;
@@ -105,7 +105,7 @@ TEST(MoreGamePress, AHostThatCannotAnswerLeavesNoTraceAndPlayGoesOn) {
         SCOPED_TRACE(c.what);
         GameWorld w;
         if (c.noHostAtAll)
-            w.rt().services().host = std::make_shared<platform::NoNativeHost>();
+            w.rt().setHost(std::make_shared<platform::NoNativeHost>());
         else
             w.host->setImplemented("MoreGame", false);
         MoreGameScreen screen(w.rt());

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/platform_classes.hpp"
-#include "platform/preference_store.hpp"
-#include "platform/runtime.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
 #include "screens/qk_bgm_manager.hpp"
 #include "screens/qk_music_setting.hpp"
 #include "screens/screens_classes.hpp"
@@ -35,7 +35,7 @@ struct MusicWorld {
         registerPlatformClasses();
         screens::registerScreensClasses();
         prefs = store;
-        world.rt().services().preferences = store;
+        world.rt().setPreferences(store);
         for (const char* name : {"tune", "other tune"})
             AudioMixer::of(world.rt())
                 .addClip(std::make_shared<AudioClip>(name, 1, 100,

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "canvas_world.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
-#include "platform/ui_layer.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_layer.hpp"
 #include "screens/qk_canvas_controller.hpp"
 
 using namespace platform;

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_classes.hpp"
-#include "platform/native_host.hpp"
+#include "platform/services/native_host.hpp"
 #include "platform/platform_classes.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene.hpp"
-#include "platform/ui_events.hpp"
-#include "platform/ui_rect_layout.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/ui_events.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
 #include "screens/screens_classes.hpp"
 #include "test_world.hpp"
 
@@ -31,12 +31,12 @@ public:
     explicit ScreensWorld(platform::RuntimeOptions options = {1, 1.0})
         : host(std::make_shared<platform::ScriptedNativeHost>()) {
         runtime.reset();
-        runtime = std::make_unique<platform::Runtime>(options);
+        runtime = std::make_unique<platform::Runtime>(platform::headlessServices(), options);
         runtime->log().addSink(log);
         platform::registerPlatformClasses();
         ads::registerAdsClasses();
         screens::registerScreensClasses();
-        rt().services().host = host;
+        rt().setHost(host);
     }
 
     /// Loads build index 0 of a fixture build list and runs the frames in which it replaces the

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "canvas_world.hpp"
-#include "platform/device_services.hpp"
-#include "platform/random_source.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
-#include "platform/ui_layer.hpp"
-#include "platform/ui_rect_layout.hpp"
+#include "platform/services/device_services.hpp"
+#include "platform/services/random_source.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_layer.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
 #include "screens/qk_pause_panel_controller.hpp"
 #include "screens/qk_pause_panel_manager.hpp"
 
@@ -66,7 +66,7 @@ class Pause : public ::testing::Test {
 protected:
     Pause() {
         ClassRegistry::global().add<Recorder>();
-        w.rt().services().random = std::make_shared<StdRandomSource>(7u);
+        w.rt().setRandom(std::make_shared<StdRandomSource>(7u));
     }
 
     /// A manager laid out by its editor reset on an object of the playing scene, started.
@@ -298,7 +298,7 @@ TEST_F(Pause, LeavingRestoresTheTimeScaleOfTheLastPlainTip) {
         SCOPED_TRACE(c.what);
         ScreensWorld local;
         use(local);
-        cw().rt().services().random = std::make_shared<StdRandomSource>(1u);
+        cw().rt().setRandom(std::make_shared<StdRandomSource>(1u));
         make();
         if (c.plainTipAt >= 0) {
             cw().rt().setTimeScale(c.plainTipAt);
@@ -363,7 +363,7 @@ TEST_F(Pause, ACallBackWhoseObjectIsInactiveOrGoneSendsNothingAndClears) {
         SCOPED_TRACE(c.what);
         ScreensWorld local;
         use(local);
-        cw().rt().services().random = std::make_shared<StdRandomSource>(1u);
+        cw().rt().setRandom(std::make_shared<StdRandomSource>(1u));
         make();
         Recorder& r = shop();
         const ObjectHandle h = r.object().handle();
@@ -520,7 +520,7 @@ TEST_F(Pause, ThePausePanelShowsOneOfThePicturesOrNone) {
         ScreensWorld local;
         use(local);
         auto random = std::make_shared<ListedRandom>(c.picks);
-        cw().rt().services().random = random;
+        cw().rt().setRandom(random);
         auto& m = make();
         m.宣传图 = c.pictures;
         std::vector<std::string> seen;
@@ -613,7 +613,7 @@ TEST(PauseLayout, SavedWithTheSceneItPlaysAsBuilt) {
         editor.rt().saveScene(edited, file);
     }
     ScreensWorld w;
-    w.rt().services().random = std::make_shared<StdRandomSource>(3u);
+    w.rt().setRandom(std::make_shared<StdRandomSource>(3u));
     ASSERT_TRUE(w.rt().loadSceneFileNow(file)) << ::testing::PrintToString(w.logLines());
     std::filesystem::remove(file);
     w.frames(1);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "canvas_world.hpp"
-#include "platform/ui_controls.hpp"
-#include "platform/ui_graphics.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_graphics.hpp"
 #include "screens/qk_canvas_controller.hpp"
 #include "screens/tip_timer.hpp"
 

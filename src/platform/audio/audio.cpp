@@ -1,0 +1,335 @@
+// Sections: clips · headless output · audio source · mixer.
+
+#include "platform/audio/audio.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/scene/resources.hpp"
+
+namespace platform {
+
+// Clips
+// ---------------------------------------------------------------------------------------------
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
+    : name_(std::move(name)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      samples_(std::move(samples)) {
+    if (channels_ <= 0) throw std::invalid_argument("an audio clip needs at least one channel");
+    if (sampleRate_ <= 0) throw std::invalid_argument("an audio clip needs a sample rate above 0");
+    if (samples_.size() % static_cast<std::size_t>(channels_) != 0)
+        throw std::invalid_argument("the samples do not divide into frames of " +
+                                    std::to_string(channels_) + " channels");
+}
+
+AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        throw std::runtime_error("file too large");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) throw std::runtime_error(SDL_GetError());
+    SDL_AudioSpec wavFormat{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    // freesrc = 1: the reader is closed whatever the outcome.
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &data, &length)) throw std::runtime_error(SDL_GetError());
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
+    if (wavFormat.channels == 0 || wavFormat.freq <= 0)
+        throw std::runtime_error("no channels or no sample rate");
+
+    SDL_AudioCVT cvt;
+    const int need = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                                       wavFormat.channels, wavFormat.freq);
+    if (need < 0) throw std::runtime_error(SDL_GetError());
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length) *
+                                     static_cast<std::size_t>(need ? cvt.len_mult : 1));
+    if (length > 0) std::memcpy(buffer.data(), data, length);
+    std::size_t converted = length;
+    if (need) {
+        cvt.buf = buffer.data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) throw std::runtime_error(SDL_GetError());
+        converted = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    const std::size_t frameBytes = sizeof(float) * wavFormat.channels;
+    std::vector<float> samples((converted / frameBytes) * wavFormat.channels);
+    if (!samples.empty())
+        std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+    return AudioClip(std::move(name), wavFormat.channels, wavFormat.freq, std::move(samples));
+}
+
+// Headless output
+// ---------------------------------------------------------------------------------------------
+
+const HeadlessAudioOutput::Voice* HeadlessAudioOutput::find(VoiceId id) const {
+    if (id == 0) return nullptr;
+    for (const Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+AudioOutput::VoiceId HeadlessAudioOutput::start(std::shared_ptr<const AudioClip> clip,
+                                                double fromSeconds, const VoiceSettings& settings) {
+    auto slot =
+        std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id == 0; });
+    if (slot == voices_.end()) slot = voices_.insert(voices_.end(), Voice{});
+    slot->id = nextId_++;
+    slot->clip = std::move(clip);
+    slot->position = std::max(0.0, fromSeconds);
+    slot->settings = settings;
+    return slot->id;
+}
+
+void HeadlessAudioOutput::change(VoiceId id, const VoiceSettings& settings) {
+    if (Voice* v = find(id)) v->settings = settings;
+}
+
+void HeadlessAudioOutput::stop(VoiceId id) {
+    if (Voice* v = find(id)) *v = Voice{};
+}
+
+void HeadlessAudioOutput::advance(double realSeconds) {
+    if (!(realSeconds > 0.0)) return;
+    for (Voice& v : voices_) {
+        if (v.id == 0 || v.settings.paused) continue;
+        const double length = v.clip ? v.clip->duration() : 0.0;
+        v.position += realSeconds;
+        if (v.position < length) continue;
+        if (v.settings.loop && length > 0.0)
+            v.position = std::fmod(v.position, length);
+        else
+            v = Voice{};  // a clip that does not loop ends at its end
+    }
+}
+
+double HeadlessAudioOutput::position(VoiceId id) const {
+    const Voice* v = find(id);
+    return v ? v->position : 0.0;
+}
+
+const VoiceSettings* HeadlessAudioOutput::settings(VoiceId id) const {
+    const Voice* v = find(id);
+    return v ? &v->settings : nullptr;
+}
+
+// Audio source
+// ---------------------------------------------------------------------------------------------
+
+void AudioSource::describe(ClassBuilder<AudioSource>& c) {
+    c.name("AudioSource")
+        .field<&AudioSource::clip>("clip")
+        .field<&AudioSource::loop>("loop")
+        .field<&AudioSource::volume>("volume")
+        .field<&AudioSource::playOnEnable>("playOnEnable")
+        .field<&AudioSource::ignoreGlobalPause>("ignoreGlobalPause")
+        .method<&AudioSource::play>("Play")
+        .method<&AudioSource::pause>("Pause")
+        .method<&AudioSource::stop>("Stop");
+}
+
+void AudioSource::play() {
+    AudioMixer::of(runtime()).play(*this);
+}
+
+// The rest never make the mixer: without one nothing plays. While the runtime ends, its mixer
+// (and every voice) is already gone.
+void AudioSource::pause() {
+    if (AudioMixer* m = runtime().findModule<AudioMixer>()) m->pause(*this);
+}
+void AudioSource::stop() {
+    if (AudioMixer* m = runtime().findModule<AudioMixer>()) m->stop(*this);
+}
+bool AudioSource::isPlaying() const {
+    AudioMixer* m = runtime().findModule<AudioMixer>();
+    return m && m->isPlaying(*this);
+}
+bool AudioSource::isPaused() const {
+    AudioMixer* m = runtime().findModule<AudioMixer>();
+    return m && m->isPaused(*this);
+}
+double AudioSource::time() const {
+    AudioMixer* m = runtime().findModule<AudioMixer>();
+    return m ? m->time(*this) : 0.0;
+}
+float AudioSource::effectiveVolume() const {
+    const float own = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;  // NaN counts as 0
+    return own * runtime().masterVolume();
+}
+
+void AudioSource::onEnabled() {
+    if (playOnEnable) play();
+}
+
+void AudioSource::onDisabled() {
+    stop();
+}
+
+// Mixer
+// ---------------------------------------------------------------------------------------------
+
+AudioMixer::AudioMixer(Runtime& runtime)
+    : runtime_(runtime),
+      output_(std::make_unique<HeadlessAudioOutput>()),
+      lastUpdate_(runtime.time().realTime) {}
+
+AudioMixer::~AudioMixer() {
+    for (const Voice& v : voices_) output_->stop(v.id);
+}
+
+std::shared_ptr<const AudioClip> AudioMixer::clip(std::string_view name) {
+    if (name.empty()) return nullptr;
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    std::shared_ptr<const AudioClip> made;
+    const std::string shown(name);
+    if (auto file = runtime_.resources().locate(name, ".wav")) {
+        std::ifstream in(*file, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        try {
+            if (!in.good() && !in.eof()) throw std::runtime_error("the file cannot be read");
+            made = std::make_shared<const AudioClip>(AudioClip::fromWav(shown, bytes));
+        } catch (const std::exception& e) {
+            runtime_.log().error("audio clip \"" + shown + "\" (" + file->string() +
+                                 ") cannot be decoded: " + e.what());
+        }
+    } else {
+        runtime_.log().error("audio clip \"" + shown + "\" not found among the stored resources");
+    }
+    clips_.emplace(shown, made);  // a failure is kept too, so it is logged once
+    return made;
+}
+
+void AudioMixer::addClip(std::shared_ptr<const AudioClip> clip) {
+    if (!clip) return;
+    clips_.insert_or_assign(clip->name(), std::move(clip));
+}
+
+float AudioMixer::effectiveVolume(const AudioSource& source) const {
+    return source.effectiveVolume();
+}
+
+VoiceSettings AudioMixer::settingsFor(const AudioSource& source, bool paused) const {
+    VoiceSettings s;
+    s.volume = effectiveVolume(source);
+    s.loop = source.loop;
+    s.paused = paused || (globalPause_ && !source.ignoreGlobalPause);
+    return s;
+}
+
+AudioMixer::Voice* AudioMixer::voiceOf(const AudioSource& source) {
+    for (Voice& v : voices_)
+        if (v.source == source.handle()) return &v;
+    return nullptr;
+}
+
+void AudioMixer::release(std::size_t index) {
+    output_->stop(voices_[index].id);
+    voices_[index] = std::move(voices_.back());
+    voices_.pop_back();
+}
+
+void AudioMixer::update() {
+    // Settings first: a change made since the last update (a loop switched on near the end)
+    // holds for the time that passed.
+    for (std::size_t i = 0; i < voices_.size();) {
+        auto* source = static_cast<AudioSource*>(runtime_.resolve(voices_[i].source));
+        if (!source) {
+            release(i);
+            continue;
+        }
+        const VoiceSettings s = settingsFor(*source, voices_[i].paused);
+        if (!(s == voices_[i].sent)) {
+            output_->change(voices_[i].id, s);
+            voices_[i].sent = s;
+        }
+        ++i;
+    }
+    const double now = runtime_.time().realTime;
+    if (now > lastUpdate_) output_->advance(now - lastUpdate_);
+    lastUpdate_ = now;
+    for (std::size_t i = 0; i < voices_.size();) {
+        if (!output_->sounding(voices_[i].id))
+            release(i);  // came to the end of its clip
+        else
+            ++i;
+    }
+}
+
+void AudioMixer::play(AudioSource& source) {
+    update();
+    if (Voice* v = voiceOf(source)) {
+        if (v->paused && v->clip && v->clip->name() == source.clip) {
+            v->paused = false;
+            v->sent = settingsFor(source, false);
+            output_->change(v->id, v->sent);
+            return;
+        }
+        release(static_cast<std::size_t>(v - voices_.data()));
+    }
+    std::shared_ptr<const AudioClip> c = clip(source.clip);
+    if (!c) return;  // nothing to play
+    Voice v;
+    v.source = source.handle();
+    v.clip = c;
+    v.sent = settingsFor(source, false);
+    v.id = output_->start(std::move(c), 0.0, v.sent);
+    voices_.push_back(std::move(v));
+}
+
+void AudioMixer::pause(AudioSource& source) {
+    update();
+    Voice* v = voiceOf(source);
+    if (!v || v->paused) return;
+    v->paused = true;
+    v->sent = settingsFor(source, true);
+    output_->change(v->id, v->sent);
+}
+
+void AudioMixer::stop(AudioSource& source) {
+    update();
+    if (Voice* v = voiceOf(source)) release(static_cast<std::size_t>(v - voices_.data()));
+}
+
+bool AudioMixer::isPlaying(const AudioSource& source) {
+    update();
+    const Voice* v = voiceOf(source);
+    return v && !v->paused;
+}
+
+bool AudioMixer::isPaused(const AudioSource& source) {
+    update();
+    const Voice* v = voiceOf(source);
+    return v && v->paused;
+}
+
+double AudioMixer::time(const AudioSource& source) {
+    update();
+    const Voice* v = voiceOf(source);
+    return v ? output_->position(v->id) : 0.0;
+}
+
+void AudioMixer::setGlobalPause(bool paused) {
+    update();  // time passed so far counts under the old pause
+    globalPause_ = paused;
+    update();
+}
+
+void AudioMixer::setOutput(std::unique_ptr<AudioOutput> output) {
+    if (!output) return;
+    update();
+    for (Voice& v : voices_) {
+        const double at = output_->position(v.id);
+        output_->stop(v.id);
+        v.id = output->start(v.clip, at, v.sent);
+    }
+    output_ = std::move(output);
+}
+
+}  // namespace platform

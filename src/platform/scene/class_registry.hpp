@@ -1,0 +1,255 @@
+#pragma once
+// One registry of component classes. Each class describes itself in one static function:
+//
+//     static void describe(ClassBuilder<Rotate>& c) {
+//         c.name("Rotate").field<&Rotate::speed>("speed").method<&Rotate::Spin>("Spin");
+//     }
+//
+// and is added with ClassRegistry::global().add<Rotate>(). Fields feed scene files; named methods
+// serve bindings, messages, delayed calls and scenario `call` lines. Member pointers are template
+// arguments, so a wrong type fails to compile.
+
+#include <charconv>
+#include <concepts>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/component.hpp"
+
+namespace platform {
+
+enum class CallStatus {
+    Done,          ///< the method ran (an error it raised was caught and logged)
+    NoSuchMethod,  ///< the class has no method of that name
+    BadArgument,   ///< the argument could not be read as the method's parameter
+};
+
+/// Optional text argument of a call by name; converted to the method's parameter type.
+using MethodArg = std::optional<std::string_view>;
+
+enum class ArgKind { None, String, Int, Float, Bool };
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    /// Runs the method; exceptions escape to the caller (the runtime guards every call site).
+    CallStatus (*invoke)(Component&, MethodArg) = nullptr;
+};
+
+class FieldReadContext;
+class FieldWriteContext;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  ///< as the scene-format page names it: "int", "list of object", ...
+    /// Reads the field from JSON; throws FieldError naming what was expected.
+    void (*read)(Component&, const nlohmann::json&, FieldReadContext&) = nullptr;
+    void (*write)(const Component&, nlohmann::json&, FieldWriteContext&) = nullptr;
+    /// The value as text: numbers in decimal, an object reference as the object's name or "none".
+    std::string (*display)(const Component&) = nullptr;
+    /// Compares with a text as the scenario runner writes it (numbers within 0.0001).
+    bool (*matches)(const Component&, std::string_view expected) = nullptr;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    void (*resetStatics)() = nullptr;
+    bool hasFrameStep = false;
+    bool hasLateStep = false;
+
+    [[nodiscard]] const MethodInfo* findMethod(std::string_view method) const {
+        for (const MethodInfo& m : methods)
+            if (m.name == method) return &m;
+        return nullptr;
+    }
+    [[nodiscard]] const FieldInfo* findField(std::string_view field) const {
+        for (const FieldInfo& f : fields)
+            if (f.name == field) return &f;
+        return nullptr;
+    }
+};
+
+// Argument conversion for named methods -------------------------------------------------------
+
+namespace detail {
+
+template <class T> struct MemberTraits;
+template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...)> {
+    using Class = C;
+    using Args = std::tuple<A...>;
+    static constexpr std::size_t arity = sizeof...(A);
+};
+template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...) noexcept>
+    : MemberTraits<R (C::*)(A...)> {};
+template <class C, class M> struct MemberTraits<M C::*> {
+    using Class = C;
+    using Type = M;
+};
+
+template <class P> struct ArgTraits;
+template <> struct ArgTraits<std::string_view> {
+    static constexpr ArgKind kind = ArgKind::String;
+    static std::optional<std::string_view> parse(MethodArg a) { return a.value_or(std::string_view{}); }
+};
+template <> struct ArgTraits<std::string> {
+    static constexpr ArgKind kind = ArgKind::String;
+    static std::optional<std::string> parse(MethodArg a) { return std::string(a.value_or(std::string_view{})); }
+};
+template <> struct ArgTraits<const std::string&> : ArgTraits<std::string> {};
+template <std::integral I>
+    requires(!std::same_as<I, bool>)
+struct ArgTraits<I> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static std::optional<I> parse(MethodArg a) {
+        if (!a || a->empty()) return std::nullopt;
+        I v{};
+        auto [p, ec] = std::from_chars(a->data(), a->data() + a->size(), v);
+        if (ec != std::errc{} || p != a->data() + a->size()) return std::nullopt;
+        return v;
+    }
+};
+std::optional<double> parseFloatArg(std::string_view s);
+template <std::floating_point F> struct ArgTraits<F> {
+    static constexpr ArgKind kind = ArgKind::Float;
+    static std::optional<F> parse(MethodArg a) {
+        if (!a) return std::nullopt;
+        auto d = parseFloatArg(*a);
+        if (!d) return std::nullopt;
+        return static_cast<F>(*d);
+    }
+};
+template <> struct ArgTraits<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+    static std::optional<bool> parse(MethodArg a) {
+        if (!a) return std::nullopt;
+        if (*a == "true" || *a == "1") return true;
+        if (*a == "false" || *a == "0") return false;
+        return std::nullopt;
+    }
+};
+
+template <class T, auto Method>
+CallStatus invokeMethod(Component& c, MethodArg arg) {
+    using Traits = MemberTraits<decltype(Method)>;
+    auto& self = static_cast<T&>(c);
+    if constexpr (Traits::arity == 0) {
+        (void)arg;
+        (self.*Method)();
+    } else {
+        static_assert(Traits::arity == 1, "named methods take no argument or one");
+        using P = std::tuple_element_t<0, typename Traits::Args>;
+        using Arg = std::conditional_t<std::is_same_v<std::remove_cvref_t<P>, std::string>,
+                                       std::string, std::remove_cvref_t<P>>;
+        auto v = ArgTraits<Arg>::parse(arg);
+        if (!v) return CallStatus::BadArgument;
+        (self.*Method)(std::move(*v));
+    }
+    return CallStatus::Done;
+}
+
+template <class T> std::unique_ptr<Component> createComponent() { return std::make_unique<T>(); }
+
+}  // namespace detail
+
+template <class T> struct FieldCodec;  // defined in field_codec.hpp
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    ClassBuilder& name(std::string n) {
+        info_.name = std::move(n);
+        return *this;
+    }
+
+    /// A field for scene files. The member may belong to a base class of T.
+    template <auto Member>
+    ClassBuilder& field(std::string fieldName);
+
+    /// A named method: no argument, or one string, integer, float or boolean.
+    template <auto Method>
+    ClassBuilder& method(std::string methodName) {
+        using Traits = detail::MemberTraits<decltype(Method)>;
+        static_assert(std::is_base_of_v<typename Traits::Class, T>, "method of another class");
+        MethodInfo m;
+        m.name = std::move(methodName);
+        if constexpr (Traits::arity == 1) {
+            using P = std::remove_cvref_t<std::tuple_element_t<0, typename Traits::Args>>;
+            m.arg = detail::ArgTraits<P>::kind;
+        }
+        m.invoke = &detail::invokeMethod<T, Method>;
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    /// How to reset the class's static state, so that each runtime starts as a fresh process.
+    ClassBuilder& resetStatics(void (*fn)()) {
+        info_.resetStatics = fn;
+        return *this;
+    }
+
+    /// Brings in the fields and methods a base class describes about itself.
+    template <class Base>
+    ClassBuilder& inherit() {
+        static_assert(std::is_base_of_v<Base, T>);
+        ClassBuilder<T>& self = *this;
+        Base::describeMembers(self);
+        return *this;
+    }
+
+private:
+    ClassInfo& info_;
+};
+
+class ClassRegistry {
+public:
+    [[nodiscard]] static ClassRegistry& global();
+
+    /// Registers T (once; later calls return the same entry).
+    template <class T>
+    const ClassInfo& add() {
+        if (slot<T>()) return *slot<T>();
+        auto info = std::make_unique<ClassInfo>();
+        ClassBuilder<T> builder(*info);
+        T::describe(builder);
+        info->create = &detail::createComponent<T>;
+        info->hasFrameStep = !std::is_same_v<decltype(&T::frameStep), void (Component::*)()>;
+        info->hasLateStep = !std::is_same_v<decltype(&T::lateStep), void (Component::*)()>;
+        slot<T>() = info.get();
+        return insert(std::move(info));
+    }
+
+    template <class T>
+    [[nodiscard]] const ClassInfo& infoOf() {
+        return slot<T>() ? *slot<T>() : add<T>();
+    }
+
+    [[nodiscard]] const ClassInfo* find(std::string_view name) const;
+    [[nodiscard]] const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+
+    /// Runs every registered class's static reset.
+    void resetAllStatics() const;
+
+private:
+    template <class T>
+    static const ClassInfo*& slot() {
+        static const ClassInfo* info = nullptr;
+        return info;
+    }
+    const ClassInfo& insert(std::unique_ptr<ClassInfo> info);
+
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+};
+
+}  // namespace platform

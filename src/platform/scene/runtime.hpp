@@ -1,0 +1,384 @@
+#pragma once
+// The runtime: one per process (a `restart` makes a fresh one). It owns the scene objects, the
+// loaded scenes, frame time, timed sequences and delayed calls, and the frame function.
+//
+// Sections: construction and services · frame · objects and lookups · calls by name and
+// messages · scenes · internals.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/class_registry.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/core/handle.hpp"
+#include "platform/core/log.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/scene/sequence.hpp"
+#include "platform/scene/static_event.hpp"
+#include "platform/core/time.hpp"
+#include "platform/services/native_host.hpp"
+
+namespace platform {
+
+class SceneStager;
+class PreferenceStore;
+class NativeHost;
+class DeviceClock;
+class RandomSource;
+class AddressOpener;
+class ResourceStore;
+
+/// The services a runtime calls on. Each is a small interface with a headless implementation;
+/// the executable and the tests choose which ones a runtime gets (headlessServices() builds a
+/// full set). The log is shared so that services opened before the runtime, or outliving it,
+/// write where the runtime writes.
+struct Services {
+    std::shared_ptr<Log> log;
+    std::shared_ptr<PreferenceStore> preferences;
+    std::shared_ptr<NativeHost> host;
+    std::shared_ptr<DeviceClock> clock;
+    std::shared_ptr<RandomSource> random;
+    std::shared_ptr<AddressOpener> opener;
+    std::shared_ptr<ResourceStore> resources;
+};
+
+/// A part of the frame served by another module (physics, interface events, input, the
+/// preference store...). Each slot of the frame calls at most one.
+class FrameStage {
+public:
+    virtual ~FrameStage() = default;
+    virtual void run(Runtime& runtime) = 0;
+};
+
+/// A per-runtime part of the engine made on first use (the physics world, input state, the
+/// interface event system, audio output...). It lives as long as its runtime and ends before
+/// the runtime's objects do.
+class RuntimeModule {
+public:
+    virtual ~RuntimeModule() = default;
+};
+
+struct RuntimeOptions {
+    /// Async loads build at most this many objects per frame (and stop early past the time
+    /// budget), so small scenes load over a predictable number of frames.
+    int asyncObjectsPerFrame = 64;
+    double asyncSecondsPerFrame = 0.004;
+};
+
+class Runtime final : public MessageQueue {
+public:
+    /// A runtime without a log makes its own; a service it lacks is an error when first used.
+    explicit Runtime(Services services, RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The runtime running now (the last one constructed and not yet destroyed).
+    [[nodiscard]] static Runtime* currentOrNull();
+    [[nodiscard]] static Runtime& current();
+
+    [[nodiscard]] Log& log() { return *log_; }
+    [[nodiscard]] ClassRegistry& classes() { return ClassRegistry::global(); }
+
+    [[nodiscard]] const Services& services() const { return services_; }
+    /// Each replaces one service from the next use on (null removes it).
+    void setPreferences(std::shared_ptr<PreferenceStore> store) { services_.preferences = std::move(store); }
+    void setHost(std::shared_ptr<NativeHost> host) { services_.host = std::move(host); }
+    /// The clock follows this runtime's real time from now on.
+    void setClock(std::shared_ptr<DeviceClock> clock);
+    void setRandom(std::shared_ptr<RandomSource> random) { services_.random = std::move(random); }
+    void setOpener(std::shared_ptr<AddressOpener> opener) { services_.opener = std::move(opener); }
+    void setResources(std::shared_ptr<ResourceStore> resources) { services_.resources = std::move(resources); }
+    [[nodiscard]] PreferenceStore& preferences() const;
+    [[nodiscard]] NativeHost& host() const;
+    [[nodiscard]] DeviceClock& clock() const;
+    [[nodiscard]] RandomSource& random() const;
+    [[nodiscard]] AddressOpener& opener() const;
+    [[nodiscard]] ResourceStore& resources() const;
+
+    // Frame ------------------------------------------------------------------------------------
+    [[nodiscard]] const FrameTime& time() const { return time_; }
+    [[nodiscard]] float timeScale() const { return time_.timeScale; }
+    /// Negative scales count as 0; a value that is not a finite number is refused (and logged).
+    void setTimeScale(float scale);
+    [[nodiscard]] float masterVolume() const { return masterVolume_; }
+    /// Clamped to 0..1; a value that is not a finite number is refused (and logged).
+    void setMasterVolume(float v);
+    /// Real duration of each following frame (the headless default is 1/60 s).
+    /// Only positive finite durations are taken; others are refused (and logged).
+    void setFrameDuration(double realSeconds);
+    [[nodiscard]] double frameDuration() const { return frameDuration_; }
+
+    /// Runs one frame of `frameDuration()` real seconds.
+    void frame();
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+
+    /// The runtime's module of type T (constructed as T(Runtime&) on first use).
+    template <class T>
+    T& module() {
+        if (T* m = findModule<T>()) return *m;
+        if (tearingDown_) throw std::logic_error("a runtime that is ending makes no new modules");
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        modules_.push_back(std::move(made));
+        return ref;
+    }
+    /// The module of type T if it exists (nullptr also while the runtime is ending).
+    template <class T>
+    [[nodiscard]] T* findModule() const {
+        for (const auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
+
+    enum class Stage { HostMessages, Input, Physics, InterfaceEvents };
+    /// Plugs a module into its slot of the frame; nullptr empties the slot.
+    void setStage(Stage stage, FrameStage* handler);
+
+    // Objects and lookups ----------------------------------------------------------------------
+    /// Creates an active object in the active scene (under `parent` when given).
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    /// Destroys the object and its children at the end of the frame.
+    void destroy(SceneObject& object);
+    /// Destroys one component at the end of the frame.
+    void destroy(Component& component);
+    /// The object's root and everything under it survive scene loads from now on.
+    void keepAcrossLoads(SceneObject& object);
+
+    [[nodiscard]] SceneObject* resolve(ObjectHandle h) const;
+    [[nodiscard]] Component* resolve(ComponentHandle h) const;
+
+    /// The active object with this name ("A/B/C" walks down from the root A), in loaded scenes.
+    [[nodiscard]] SceneObject* findActive(std::string_view name) const;
+    [[nodiscard]] SceneObject* findActiveWithTag(std::string_view tag) const;
+    /// "A/B/C" from a root A, active or not, in loaded scenes: first in scene order.
+    [[nodiscard]] SceneObject* findPath(std::string_view path) const;
+    /// Roots of every loaded scene, the survivors included, in load order.
+    [[nodiscard]] std::vector<SceneObject*> loadedRoots() const;
+    /// Every object in memory, inactive ones and those of scenes still loading included.
+    void forEachObject(const std::function<void(SceneObject&, bool sceneLoaded)>& fn) const;
+
+    // Calls by name and messages ---------------------------------------------------------------
+    /// Runs a named method on one component. Errors it raises are caught and logged as one line
+    /// naming the object, component and method; the status still reports Done.
+    CallStatus callMethod(Component& component, std::string_view method, MethodArg arg = std::nullopt);
+    /// Runs the method on every component of the object that has it; returns how many ran.
+    /// Logs one error line when none has it.
+    int sendMessage(SceneObject& object, std::string_view method, MethodArg arg = std::nullopt);
+    /// A message for the active object of this name, delivered at the start of the next frame.
+    void queueMessage(std::string objectName, std::string method, std::optional<std::string> value) override;
+
+    /// Runs `fn` with errors caught and logged as one line naming object, component and method.
+    template <class F>
+    void guarded(Component& c, std::string_view method, F&& fn) noexcept {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportError(c, method, e.what());
+        } catch (...) {
+            reportError(c, method, "unknown error");
+        }
+    }
+    void reportError(Component& c, std::string_view method, std::string_view what);
+
+    // Scenes -----------------------------------------------------------------------------------
+    void setBuildList(BuildList list) { buildList_ = std::move(list); }
+    [[nodiscard]] const BuildList& buildList() const { return buildList_; }
+    [[nodiscard]] Scene& activeScene() const { return *active_; }
+    [[nodiscard]] Scene& survivorScene() const { return *survivors_; }
+    /// Replaces the active scene with the build entry at the end of this frame.
+    void loadScene(int buildIndex);
+    void reloadActiveScene() { loadScene(active_->buildIndex); }
+    /// Builds the scene over the coming frames within a time budget, then replaces the active
+    /// scene with it; the handle reports progress from 0 to 1 and a done flag.
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
+    /// Loads a scene file directly (not from the build list) at the end of this frame.
+    void loadSceneFile(std::filesystem::path file, int buildIndex = -1);
+    /// Loads a scene file now, between frames; returns false (and logs why) when it fails.
+    /// Asked for from inside a frame, it loads at the end of that frame instead.
+    bool loadSceneFileNow(const std::filesystem::path& file, int buildIndex = -1);
+    /// Writes a scene back to a file in the scene format.
+    void saveScene(const Scene& scene, const std::filesystem::path& file);
+    /// Builds a scene that is edited, not played: its objects get no life-cycle notices.
+    Scene& createEditingScene(std::string name);
+    /// Raised after a scene has replaced the active one and its objects got their created and
+    /// enabled notices (before they start).
+    StaticEvent<const Scene&> sceneLoaded;
+
+    // Internals used by scene objects, components and sequences -------------------------------
+    void objectActiveChanged(SceneObject& object);
+    void componentEnabledChanged(Component& component);
+    Component& attachComponent(SceneObject& object, std::unique_ptr<Component> component,
+                               const ClassInfo& info, bool asInEditor);
+    void reparent(SceneObject& object, SceneObject* parent);
+    SequenceHandle startSequence(Component& owner, const char* name, Sequence sequence);
+    void stopSequences(Component& owner);
+    void queueWait(Sequence::Handle h, WaitKind kind, double seconds);
+    void invokeLater(Component& component, std::string_view method, double seconds);
+    SceneObject& createObjectIn(Scene& scene, std::string name, SceneObject* parent);
+    Scene& newScene(std::string name, bool playing);
+    void discardScene(Scene& scene);
+    /// Moves a staged scene's roots into `target` (playing) and sends their notices.
+    void commitRoots(Scene& staged, Scene& target);
+    [[nodiscard]] const RuntimeOptions& options() const { return options_; }
+
+private:
+    struct ObjectSlot {
+        std::unique_ptr<SceneObject> object;
+        std::uint32_t generation = 0;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        std::uint32_t generation = 0;
+    };
+    /// Whether a sequence is running or stopped lives in its promise (`Sequence::StateBit`).
+    struct SequenceSlot {
+        Sequence::Handle coroutine;
+        std::uint32_t generation = 0;
+        ComponentHandle owner;
+        const char* name = "";
+    };
+    /// A sleeping sequence or delayed call, keyed by due time; ties keep queuing order.
+    struct Timer {
+        double due;
+        std::uint64_t order;
+        std::uint64_t frame;  ///< frame in which it was queued: never resumed in that frame
+        std::uint32_t index;
+        std::uint32_t generation;
+        const MethodInfo* method;  ///< delayed call; nullptr for a sequence
+    };
+    struct TimerLater {
+        bool operator()(const Timer& a, const Timer& b) const {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
+    struct QueuedMessage {
+        std::string object;
+        std::string method;
+        std::optional<std::string> value;
+    };
+    struct PendingLoad {
+        std::filesystem::path file;
+        int buildIndex = -1;
+        std::shared_ptr<AsyncSceneLoad> async;  ///< null for a replacing load
+    };
+
+    // frame stages
+    void deliverQueuedMessages();
+    void startPendingComponents();
+    void runFrameSteps(std::vector<Component*>& list, bool late);
+    void runDueTimers();
+    void runTimerHeap(std::vector<Timer>& heap, double now);
+    void runEndOfFrameWaits();
+    void destroyPending();
+    void advanceSceneLoads();
+    void runStage(Stage s);
+
+    // notices
+    void activateTree(SceneObject& object);
+    void deactivateTree(SceneObject& object);
+    void notifyActivated(Component& c);
+    void notifyDeactivated(Component& c);
+    void joinFrameLists(Component& c);
+    void leaveFrameLists(Component& c);
+    void compactFrameList(std::vector<Component*>& list, bool late);
+    void updateHierarchyFlags(SceneObject& object, bool parentActive);
+    void destroyNow(SceneObject& object);
+    void destroyComponentNow(Component& c);
+    void releaseTree(SceneObject& object);
+
+    // sequences
+    void resumeSequence(std::uint32_t index, std::uint32_t generation);
+    void finishSequence(std::uint32_t index);
+    void endResumedSequence(std::uint32_t index);
+    void runNextFramePass();
+    /// Clears the sequence's entry in the next-frame list, if it has one, before it is destroyed.
+    void unlistNextFrame(Sequence::Handle h);
+    std::uint32_t allocSequenceSlot();
+
+    // scenes
+    void replaceActiveScene(Scene& staged, int buildIndex, const std::filesystem::path& file);
+    bool replaceWithFile(const std::filesystem::path& file, int buildIndex);
+    void unloadScene(Scene& scene);
+    const std::filesystem::path* buildPath(int buildIndex);
+
+    RuntimeOptions options_;
+    Runtime* previous_ = nullptr;
+    std::shared_ptr<Log> log_;
+    FrameTime time_;
+    float masterVolume_ = 1.0f;
+    double frameDuration_ = 1.0 / 60.0;
+    bool inFrame_ = false;
+    FrameStage* stages_[4] = {};
+    std::vector<std::unique_ptr<RuntimeModule>> modules_;
+    bool tearingDown_ = false;
+    Services services_;
+
+    std::vector<ObjectSlot> objects_;
+    std::vector<std::uint32_t> freeObjects_;
+    std::vector<ComponentSlot> components_;
+    std::vector<std::uint32_t> freeComponents_;
+    std::uint64_t nextSerial_ = 1;
+
+    std::vector<ComponentHandle> startQueue_;
+    std::vector<Component*> stepList_;
+    std::vector<Component*> lateList_;
+    std::size_t stepHoles_ = 0;
+    std::size_t lateHoles_ = 0;
+    int walkingFrameList_ = 0;
+
+    std::vector<SequenceSlot> sequences_;
+    std::vector<std::uint32_t> freeSequences_;
+    std::vector<Timer> scaledTimers_;  ///< min-heap on due scaled time
+    std::vector<Timer> realTimers_;    ///< min-heap on due real time
+    NextFrameList nextFrame_;         ///< sequences waiting for a next frame
+    std::size_t nextFrameTaken_ = 0;  ///< entries queued before this frame began: resumed in it
+    std::vector<Timer> endOfFrameWaits_;
+    std::vector<Timer> endOfFrameRunning_;
+    std::vector<Timer> timerStash_;
+    std::uint64_t timerOrder_ = 0;
+
+    std::vector<QueuedMessage> messages_;
+    std::vector<QueuedMessage> messagesRunning_;
+    std::vector<ObjectHandle> destroyQueue_;
+    std::vector<ComponentHandle> componentDestroyQueue_;
+
+    BuildList buildList_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    Scene* survivors_ = nullptr;
+    std::uint32_t nextSceneId_ = 1;
+    std::optional<PendingLoad> pendingLoad_;
+    std::unique_ptr<SceneStager> stager_;  ///< the async load being built
+    std::shared_ptr<AsyncSceneLoad> stagerHandle_;
+    int stagerBuildIndex_ = -1;
+    std::filesystem::path stagerFile_;
+};
+
+/// The log of the runtime running now, for the class-level operations (see Runtime::current).
+inline Log& currentLog() { return Runtime::current().log(); }
+
+/// Calls `method` on the runtime's host under `policy`; the Logged line goes to its log.
+inline void callHost(Runtime& runtime, HostPolicy policy, std::string_view method,
+                     std::initializer_list<std::string_view> args = {},
+                     std::optional<std::string_view> logSuffix = std::nullopt) {
+    callHost(runtime.host(), runtime.log(), policy, method, args, logSuffix);
+}
+
+/// A full set of headless services: an in-memory preference store, no host, the system clock,
+/// a randomly seeded source, a recording address opener and the game's stored resources, all
+/// writing to `log` (a new one when null).
+[[nodiscard]] Services headlessServices(std::shared_ptr<Log> log = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,298 @@
+// Vehicle controller: driving on a road by physics, trigger entries, kinematic holding,
+// teleports, the autopilot, wheel rays past triggers; the physics world ending with its runtime.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/input.hpp"
+#include "platform/physics/physics_collider.hpp"
+#include "platform/physics/physics_rigid_body.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scene/transform.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
+#include "test_world.hpp"
+
+using namespace platform;
+using cargo_test::notices;
+using cargo_test::TestWorld;
+
+namespace {
+
+/// Appends "<object>.trigger:<other collider's object>".
+class TriggerProbe : public Component {
+public:
+    static void describe(ClassBuilder<TriggerProbe>& c) { c.name("VehicleTriggerProbe"); }
+    void onTriggerEntered(Collider& other) override {
+        notices().push_back(object().name() + ".trigger:" + other.object().name());
+    }
+};
+
+int count(const std::string& notice) {
+    return static_cast<int>(std::count(notices().begin(), notices().end(), notice));
+}
+
+SceneObject& makeStatic(Runtime& rt, const std::string& name, glm::vec3 position, glm::vec3 size,
+                        bool trigger = false) {
+    SceneObject& o = rt.createObject(name);
+    o.transform().setPosition(position);
+    auto& box = o.addComponent<BoxCollider>();
+    box.setSize(size);
+    box.setTrigger(trigger);
+    o.addComponent<TriggerProbe>();
+    return o;
+}
+
+/// A flat road (top face at y = 0) 400 m long along +Z, 60 m wide, and a 2,000 kg truck on it
+/// at the origin, facing +Z.
+struct Road {
+    TestWorld w;
+    SceneObject& ground = makeStatic(w.rt(), "Road", {0, -0.5f, 100}, {60, 1, 400});
+    SceneObject& truck = makeTruck();
+    VehicleController& vehicle = *truck.getComponent<VehicleController>();
+    RigidBody& body = *truck.getComponent<RigidBody>();
+
+    SceneObject& makeTruck() {
+        SceneObject& o = w.rt().createObject("Truck");
+        o.transform().setPosition({0, 1.6f, 0});
+        auto& rb = o.addComponent<RigidBody>();
+        rb.setMass(2000.0f);
+        auto& box = o.addComponent<BoxCollider>();
+        box.setSize({2.4f, 1.6f, 6.0f});
+        o.addComponent<VehicleController>();
+        o.addComponent<TriggerProbe>();
+        return o;
+    }
+    glm::vec3 position() const { return truck.transform().position(); }
+    void drive(DriveCommand c) { vehicle.setDriveCommand(c); }
+};
+
+}  // namespace
+
+TEST(Vehicle, SettlesOnItsWheelsAndDrivesAtASensibleTopSpeed) {
+    Road r;
+    r.w.seconds(2);
+    ASSERT_TRUE(r.vehicle.ready());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.vehicle.wheelOnGround(i)) << i;
+    const float restY = r.position().y;
+    EXPECT_GT(restY, 0.8f + 0.3f);  // the box rides on its springs, clear of the road
+    EXPECT_NEAR(r.position().z, 0.0f, 0.05f);
+
+    r.drive({.throttle = 1.0f});
+    r.w.seconds(3);
+    EXPECT_GT(r.vehicle.forwardSpeed(), 5.0f);  // moving off briskly
+    r.w.seconds(12);
+    EXPECT_GT(r.vehicle.forwardSpeed(), 17.0f);
+    EXPECT_LT(r.vehicle.forwardSpeed(), 21.0f);
+    EXPECT_GT(r.position().z, 100.0f);
+    EXPECT_NEAR(r.position().x, 0.0f, 0.5f);  // straight ahead
+
+    r.drive({.brake = 1.0f});
+    r.w.seconds(6);
+    EXPECT_NEAR(r.vehicle.forwardSpeed(), 0.0f, 0.05f);
+    const float stoppedZ = r.position().z;
+    r.w.seconds(1);
+    EXPECT_NEAR(r.position().z, stoppedZ, 0.02f);
+}
+
+TEST(Vehicle, SteersRightAndLeftAndReverses) {
+    struct Case {
+        float steer;
+        float throttle;
+    };
+    for (Case c : {Case{1.0f, 0.6f}, Case{-1.0f, 0.6f}, Case{0.0f, -1.0f}}) {
+        Road r;
+        r.w.seconds(1);
+        r.drive({.throttle = c.throttle, .steer = c.steer});
+        r.w.seconds(3);
+        const glm::vec3 p = r.position();
+        if (c.steer > 0) {
+            EXPECT_GT(p.x, 1.0f);  // +X is to the right of a vehicle facing +Z
+        } else if (c.steer < 0) {
+            EXPECT_LT(p.x, -1.0f);
+        }
+        if (c.throttle < 0) {
+            EXPECT_LT(p.z, -3.0f);
+            EXPECT_GT(r.vehicle.forwardSpeed(), -5.5f);
+        } else {
+            EXPECT_GT(p.z, 2.0f);
+        }
+    }
+}
+
+TEST(Vehicle, ThePlayerDrivesWithTheArrowKeysOrLetters) {
+    struct Case {
+        std::vector<Key> keys;
+        float throttle, steer;
+        bool handbrake;
+    };
+    const Case cases[] = {
+        {{Key::Up}, 1, 0, false},       {{Key::W, Key::D}, 1, 1, false}, {{Key::Down, Key::Left}, -1, -1, false},
+        {{Key::S, Key::A}, -1, -1, false}, {{Key::Right}, 0, 1, false},  {{Key::Space}, 0, 0, true},
+        {{Key::Up, Key::Down}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Road r;
+        r.vehicle.setPlayerControlled(true);
+        r.drive({.throttle = 1.0f, .steer = -1.0f});  // code's command: not used for a player
+        r.w.frames(1);
+        for (Key k : c.keys) Input::of(r.w.rt()).queueKeyDown(k);
+        r.w.frames(1);
+        const DriveCommand& got = r.vehicle.appliedCommand();
+        EXPECT_EQ(got.throttle, c.throttle) << keyName(c.keys[0]);
+        EXPECT_EQ(got.steer, c.steer) << keyName(c.keys[0]);
+        EXPECT_EQ(got.handbrake, c.handbrake) << keyName(c.keys[0]);
+    }
+    // Held keys drive it off.
+    Road r;
+    r.vehicle.setPlayerControlled(true);
+    Input::of(r.w.rt()).queueKeyDown(Key::Up);
+    r.w.seconds(4);
+    EXPECT_GT(r.position().z, 10.0f);
+}
+
+TEST(Vehicle, DrivingThroughATriggerReportsOnceToEachSideAndTheWheelsDoNotRideOnIt) {
+    Road r;
+    makeStatic(r.w.rt(), "Zone", {0, 1.5f, 40}, {20, 3, 10}, true);
+    // Lying on the road below the chassis, in reach of the wheels' rays only.
+    makeStatic(r.w.rt(), "Paint", {0, 0.2f, 20}, {20, 0.4f, 10}, true);
+    r.w.seconds(1);
+    const float restY = r.position().y;
+    r.drive({.throttle = 0.7f});
+    float highest = restY;
+    bool inside = false;
+    for (int i = 0; i < 60 * 12 && r.position().z < 70; ++i) {
+        r.w.frames(1);
+        if (std::abs(r.position().z - 20) < 3) {
+            inside = true;
+            highest = std::max(highest, r.position().y);
+        }
+    }
+    ASSERT_TRUE(inside);
+    EXPECT_GT(r.position().z, 50.0f);
+    EXPECT_LT(highest, restY + 0.1f);
+    EXPECT_EQ(count("Zone.trigger:Truck"), 1);
+    EXPECT_EQ(count("Truck.trigger:Zone"), 1);
+    EXPECT_EQ(notices().size(), 2u);
+}
+
+TEST(Vehicle, HeldKinematicItStaysPutAndDrivesOnFromRestWhenReleased) {
+    Road r;
+    r.w.seconds(1);
+    r.drive({.throttle = 1.0f});
+    r.w.seconds(3);
+    ASSERT_GT(r.vehicle.forwardSpeed(), 5.0f);
+
+    r.body.setKinematic(true);
+    r.w.frames(1);
+    const glm::vec3 held = r.position();
+    r.w.seconds(2);
+    EXPECT_EQ(r.position(), held);  // no gravity, no engine
+    EXPECT_EQ(r.vehicle.forwardSpeed(), 0.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.vehicle.wheelSpin(i), 0.0f) << i;
+
+    // Placed on a marker while held, as a level start does.
+    r.truck.transform().setPosition({5, 1.6f, 80});
+    r.w.frames(2);
+    EXPECT_EQ(r.position(), glm::vec3(5, 1.6f, 80));
+
+    r.body.setKinematic(false);
+    r.w.frames(1);
+    EXPECT_LT(r.vehicle.forwardSpeed(), 0.5f);  // from rest, not with the speed it had
+    r.w.seconds(3);
+    EXPECT_GT(r.vehicle.forwardSpeed(), 5.0f);
+    EXPECT_GT(r.position().z, 85.0f);
+    EXPECT_NEAR(r.position().x, 5.0f, 0.5f);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.vehicle.wheelOnGround(i)) << i;
+}
+
+TEST(Vehicle, ATeleportStartsItAgainFromRestOnFreshWheels) {
+    Road r;
+    r.w.seconds(1);
+    const float restY = r.position().y;
+    r.drive({.throttle = 1.0f});
+    r.w.seconds(5);
+    ASSERT_GT(r.vehicle.forwardSpeed(), 8.0f);
+    ASSERT_GT(r.vehicle.wheelSpin(2), 15.0f);
+
+    // Dropped from above: wheels off the road keep their spin unless the teleport resets it.
+    r.drive({});
+    r.truck.transform().setPosition({-10, restY + 3, 20});
+    r.truck.transform().setRotation(glm::quat(1, 0, 0, 0));
+    r.w.frames(1);
+    EXPECT_LT(std::abs(r.vehicle.forwardSpeed()), 0.5f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(r.vehicle.wheelOnGround(i)) << i;
+        EXPECT_EQ(r.vehicle.wheelSpin(i), 0.0f) << i;
+    }
+    r.w.seconds(2);
+    r.truck.transform().setPosition({-10, restY, 20});
+    float highest = r.position().y, lowest = r.position().y;
+    for (int i = 0; i < 60; ++i) {
+        r.w.frames(1);
+        highest = std::max(highest, r.position().y);
+        lowest = std::min(lowest, r.position().y);
+    }
+    EXPECT_LT(highest - lowest, 0.1f);  // no kick from the springs' old state
+    EXPECT_NEAR(r.position().x, -10.0f, 0.1f);
+    EXPECT_NEAR(r.position().z, 20.0f, 0.5f);
+}
+
+TEST(Vehicle, AutopilotReachesItsTargetAndAPathInOrder) {
+    {
+        Road r;
+        r.vehicle.setAutopilotTarget({20, 0, 60});
+        r.vehicle.setArrivalRadius(3.0f);
+        for (int i = 0; i < 60 * 40 && !r.vehicle.autopilotArrived(); ++i) r.w.frames(1);
+        ASSERT_TRUE(r.vehicle.autopilotArrived());
+        r.w.seconds(4);  // it holds still there
+        const glm::vec3 p = r.position();
+        EXPECT_LT(glm::length(glm::vec2(p.x - 20, p.z - 60)), 4.0f);
+        EXPECT_NEAR(r.vehicle.forwardSpeed(), 0.0f, 0.1f);
+    }
+    {
+        Road r;
+        r.vehicle.setAutopilotSpeed(8.0f);
+        ASSERT_TRUE(r.vehicle.setAutopilotPath({{0, 0, 40}, {-15, 0, 70}, {0, 0, 110}}));
+        float fastest = 0.0f;
+        float leftmost = 0.0f;
+        for (int i = 0; i < 60 * 60 && !r.vehicle.autopilotArrived(); ++i) {
+            r.w.frames(1);
+            fastest = std::max(fastest, r.vehicle.forwardSpeed());
+            leftmost = std::min(leftmost, r.position().x);
+        }
+        ASSERT_TRUE(r.vehicle.autopilotArrived());
+        EXPECT_LT(leftmost, -11.0f);  // went by the middle point
+        EXPECT_LT(fastest, 8.6f);     // within its speed limit
+        EXPECT_FALSE(r.vehicle.setAutopilotPath({{0, 0, NAN}}));
+        EXPECT_TRUE(r.vehicle.autopilotArrived());  // a refused path changes nothing
+    }
+}
+
+namespace {
+/// Notes, as it ends, whether the physics world of its runtime could still be found.
+class WorldWatcher : public Component {
+public:
+    static void describe(ClassBuilder<WorldWatcher>& c) { c.name("PhysicsWorldWatcher"); }
+    ~WorldWatcher() override { notices().push_back(PhysicsWorld::find(runtime()) ? "world" : "no world"); }
+};
+}  // namespace
+
+TEST(Vehicle, TheWorldEndsWithItsRuntimeBeforeTheObjects) {
+    {
+        Road r;
+        r.truck.addComponent<WorldWatcher>();
+        r.drive({.throttle = 1.0f});
+        r.w.seconds(1);
+        ASSERT_EQ(&PhysicsWorld::of(r.w.rt()), PhysicsWorld::find(r.w.rt()));
+        ASSERT_EQ(&r.w.rt().module<PhysicsWorld>(), PhysicsWorld::find(r.w.rt()));
+    }
+    EXPECT_EQ(notices(), std::vector<std::string>{"no world"});
+    // A runtime after it gets a world of its own.
+    TestWorld next;
+    EXPECT_EQ(PhysicsWorld::find(next.rt()), nullptr);
+    SceneObject& o = next.rt().createObject("Box");
+    o.addComponent<RigidBody>();
+    EXPECT_NE(PhysicsWorld::find(next.rt()), nullptr);
+}
