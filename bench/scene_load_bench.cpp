@@ -21,6 +21,7 @@
 #include "bench_support.hpp"
 #include "platform/scene/component_class.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 using namespace platform;
 using nlohmann::json;

@@ -8,6 +8,7 @@
 
 #include "platform/scene/component_class.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace cargo_test {
 

@@ -5,6 +5,7 @@
 
 #include "platform/services/native_host.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace ads {
 

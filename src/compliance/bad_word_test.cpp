@@ -4,6 +4,7 @@
 
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace compliance {
 

@@ -5,6 +5,7 @@
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/ui_controls.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace compliance {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace compliance {
 

@@ -1,4 +1,5 @@
 #include "compliance/policy_manager.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace compliance {
 

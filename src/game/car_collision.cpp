@@ -10,6 +10,7 @@
 #include "platform/physics/physics_rigid_body.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace game {
 

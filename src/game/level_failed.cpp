@@ -3,6 +3,7 @@
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/loading_image_contraller.hpp"
 
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/ui_controls.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace game {
 

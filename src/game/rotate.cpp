@@ -1,6 +1,7 @@
 #include "game/rotate.hpp"
 
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace game {
 

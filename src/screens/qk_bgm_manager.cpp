@@ -2,6 +2,7 @@
 
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace screens {
 

@@ -3,6 +3,7 @@
 #include "ads/qk_ad_manager.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/ui_layer.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace screens {
 

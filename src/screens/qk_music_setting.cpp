@@ -8,6 +8,7 @@
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/runtime.hpp"
 #include "screens/qk_bgm_manager.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace screens {
 

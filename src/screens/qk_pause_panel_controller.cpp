@@ -2,6 +2,7 @@
 
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/ui_controls.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace screens {
 

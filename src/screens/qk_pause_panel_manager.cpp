@@ -8,6 +8,7 @@
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
 #include "screens/qk_pause_panel_controller.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace screens {
 

@@ -4,6 +4,7 @@
 
 #include "platform/scene/runtime.hpp"
 #include "screens/qk_canvas_controller.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace screens {
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/scene/resources.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace platform {
 

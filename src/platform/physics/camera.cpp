@@ -1,4 +1,5 @@
 #include "platform/physics/camera.hpp"
+#include "platform/scene/field_codec.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "platform/physics/physics_rigid_body.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace platform {
 

@@ -1,5 +1,7 @@
 #pragma once
-// Reading and writing component fields in scene files, and showing them as text.
+// Reading and writing component fields in scene files, and showing them as text. Only the files
+// that describe a class with fields (and the scene-file code) include this, and with it the whole
+// JSON library; component headers reach the field types through component_class.hpp.
 //
 //   int, float, bool, string   JSON number / number / boolean / string (UTF-8)
 //   enumerations               the value's name, or its number
@@ -28,6 +30,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/binding.hpp"
+#include "platform/scene/field_types.hpp"
 #include "platform/scene/class_registry.hpp"
 #include "platform/core/easing_curve.hpp"
 #include "platform/core/object_ref.hpp"
@@ -35,44 +38,6 @@
 namespace platform {
 
 class SceneObject;
-
-/// A field value that does not fit its field. `where` is a JSON-pointer suffix inside the field.
-class FieldError : public std::runtime_error {
-public:
-    explicit FieldError(const std::string& what, std::string where = {})
-        : std::runtime_error(what), where_(std::move(where)) {}
-    [[nodiscard]] const std::string& where() const { return where_; }
-
-private:
-    std::string where_;
-};
-
-class FieldReadContext {
-public:
-    virtual ~FieldReadContext() = default;
-    [[nodiscard]] virtual SceneObject* objectById(std::string_view id) = 0;
-    [[nodiscard]] virtual Component* componentById(std::string_view id) = 0;
-};
-
-class FieldWriteContext {
-public:
-    virtual ~FieldWriteContext() = default;
-    /// The file id of an object in the scene being written; empty when it is not in that scene.
-    [[nodiscard]] virtual std::string idOf(const SceneObject& o) = 0;
-    [[nodiscard]] virtual std::string idOf(const Component& c) = 0;
-};
-
-struct EnumEntry {
-    int value;
-    const char* name;
-};
-
-/// Enumerations usable as fields provide, next to their declaration:
-///     std::span<const EnumEntry> enumEntries(MyEnum);
-template <class E>
-concept FieldEnum = std::is_enum_v<E> && requires(E e) {
-    { enumEntries(e) } -> std::convertible_to<std::span<const EnumEntry>>;
-};
 
 namespace detail {
 [[nodiscard]] const char* jsonTypeName(nlohmann::json::value_t type);

@@ -7,6 +7,7 @@
 #include "platform/physics/camera.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/ui_events.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/transform.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 // Lets a named method tell a call without a text from a call with an empty one (the platform's
 // plain string parameter reads both as ""). Used by this file's registration only.

@@ -1,6 +1,7 @@
 #include "screens/panels/pop_out_controller.hpp"
 
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace screens {
 

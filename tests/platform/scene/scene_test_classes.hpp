@@ -13,6 +13,7 @@
 #include "platform/scene/component_class.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "test_world.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace scene_test {
 
