@@ -35,7 +35,12 @@ bool SceneObject::isDescendantOf(const SceneObject& other) const {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     if (parent == parent_) return;
-    if (parent && (parent == this || parent->isDescendantOf(*this))) return;  // would make a cycle
+    if (parent && (parent == this || parent->isDescendantOf(*this))) {
+        runtime_.log().error("\"" + name_ + "\" cannot be moved under \"" + parent->name() +
+                             "\": " + (parent == this ? "an object is not its own parent"
+                                                        : "that object is one of its children"));
+        return;
+    }
     const glm::vec3 pos = transform_.position();
     const glm::quat rot = transform_.rotation();
     const glm::vec3 scale = transform_.lossyScale();
@@ -53,7 +58,11 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
 
 Component* SceneObject::addComponent(std::string_view className) {
     const ClassInfo* info = ClassRegistry::global().find(className);
-    if (!info) return nullptr;
+    if (!info) {
+        runtime_.log().error("\"" + name_ + "\": no component class is registered as \"" +
+                             std::string(className) + "\"");
+        return nullptr;
+    }
     return &attach(info->create(), *info, false);
 }
 

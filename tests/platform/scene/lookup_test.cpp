@@ -185,3 +185,20 @@ TEST(Handle, ReferencesFromAnEarlierRuntimeDoNotResolveInALaterOne) {
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(cref.get(), nullptr);
 }
+
+TEST(Hierarchy, RefusedMovesAndUnknownClassesSayWhyAndChangeNothing) {
+    TestWorld w;
+    SceneObject& a = w.rt().createObject("A");
+    SceneObject& b = w.rt().createObject("B", &a);
+    b.setParent(&b);
+    a.setParent(&b);
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_EQ(b.parent(), &a);
+    EXPECT_EQ(b.addComponent("NoSuchClass"), nullptr);
+    EXPECT_TRUE(b.components().empty());
+    EXPECT_EQ(w.logLines(),
+              (std::vector<std::string>{
+                  "\"B\" cannot be moved under \"B\": an object is not its own parent",
+                  "\"A\" cannot be moved under \"B\": that object is one of its children",
+                  "\"B\": no component class is registered as \"NoSuchClass\""}));
+}
