@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/bullet_math.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
@@ -21,19 +22,13 @@ namespace platform {
 
 namespace {
 
-btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
-glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-glm::quat toGlm(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
+using bullet::finite;
+using bullet::kPoseSlack;
+using bullet::toBt;
+using bullet::toGlm;
 
 /// userIndex of the library's collision objects that belong to this world.
 enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
-
-/// Slack for comparing a child collider's pose against its body: poses written back by physics
-/// go through a parent's inverse and come back a few ulps off.
-constexpr float kPoseSlack = 1e-4f;
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// The mass a body is built with: kilograms, 1 kg for values that are not positive numbers.
 float usableMass(float kg) { return std::isfinite(kg) && kg > 0 ? kg : 1.0f; }

@@ -17,6 +17,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
+#include "platform/physics/bullet_math.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -27,11 +28,10 @@ namespace platform {
 
 namespace {
 
-btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-glm::quat toGlm(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
-
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using bullet::finite;
+using bullet::kPoseSlack;
+using bullet::toBt;
+using bullet::toGlm;
 
 float clampUnit(float v, float low) {
     if (!std::isfinite(v)) return 0.0f;
@@ -53,9 +53,6 @@ constexpr float kStandstill = 0.5f;
 constexpr float kRollingResistance = 0.02f;
 /// Deceleration the autopilot plans with when stopping at its last point, m/s^2.
 constexpr float kAutopilotDeceleration = 2.5f;
-/// Pose slack for spotting teleports: the physics world writes poses back through the parent's
-/// inverse, which comes back a few ulps off.
-constexpr float kPoseSlack = 1e-3f;
 
 /// The closest solid hit along a wheel's ray, never the vehicle's own body nor a trigger.
 class WheelRayCallback final : public btCollisionWorld::ClosestRayResultCallback {
