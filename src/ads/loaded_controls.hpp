@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/core/object_ref.hpp"
+#include "platform/scene/object_ref.hpp"
 #include "platform/ui/ui_controls.hpp"
 
 namespace ads {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/scene/class_registry.hpp"
-#include "platform/core/object_ref.hpp"
+#include "platform/scene/object_ref.hpp"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include "platform/scene/class_registry.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/field_types.hpp"
-#include "platform/core/object_ref.hpp"
+#include "platform/scene/object_ref.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/sequence.hpp"
 #include "platform/scene/static_event.hpp"

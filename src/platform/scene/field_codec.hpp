@@ -33,7 +33,7 @@
 #include "platform/scene/field_types.hpp"
 #include "platform/scene/class_registry.hpp"
 #include "platform/core/easing_curve.hpp"
-#include "platform/core/object_ref.hpp"
+#include "platform/scene/object_ref.hpp"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include "platform/scene/runtime.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,7 +22,18 @@ namespace platform {
 
 namespace {
 Runtime* g_current = nullptr;
-std::atomic<std::uint32_t> g_generation{0};
+
+/// The live runtimes by world index (null where one has ended). Handles carry the index of the
+/// runtime that made them and resolve there.
+std::vector<Runtime*>& worlds() {
+    static std::vector<Runtime*> list;
+    return list;
+}
+
+Runtime* runtimeOfWorld(std::uint16_t world) {
+    const auto& list = worlds();
+    return world < list.size() ? list[world] : nullptr;
+}
 
 /// Due times are sums of frame durations; this absorbs their rounding so that a 3 s wait ends
 /// after exactly 180 frames of 1/60 s.
@@ -37,14 +48,14 @@ void swapRemove(Vec& v, typename Vec::value_type x) {
 }
 }  // namespace
 
-std::uint32_t nextGeneration() {
-    std::uint32_t g = ++g_generation;
-    if (g == 0) g = ++g_generation;
-    return g;
+SceneObject* resolveObject(ObjectHandle h) {
+    Runtime* rt = runtimeOfWorld(h.world);
+    return rt ? rt->resolve(h) : nullptr;
 }
-
-SceneObject* resolveObject(ObjectHandle h) { return g_current ? g_current->resolve(h) : nullptr; }
-Component* resolveComponent(ComponentHandle h) { return g_current ? g_current->resolve(h) : nullptr; }
+Component* resolveComponent(ComponentHandle h) {
+    Runtime* rt = runtimeOfWorld(h.world);
+    return rt ? rt->resolve(h) : nullptr;
+}
 ObjectHandle handleOf(const SceneObject& o) { return o.handle(); }
 ComponentHandle handleOf(const Component& c) { return c.handle(); }
 
@@ -76,6 +87,16 @@ Runtime::Runtime(Services services, RuntimeOptions options)
     services_.log = log_;
     previous_ = g_current;
     g_current = this;
+    auto& list = worlds();
+    const auto freeWorld = std::find(list.begin(), list.end(), nullptr);
+    if (freeWorld != list.end()) {
+        *freeWorld = this;
+    } else {
+        if (list.size() > std::numeric_limits<std::uint16_t>::max())
+            throw std::logic_error("too many runtimes alive at once");
+        list.push_back(this);
+    }
+    world_ = static_cast<std::uint16_t>(std::find(list.begin(), list.end(), this) - list.begin());
     ClassRegistry::global().resetAllStatics();
     if (services_.clock) services_.clock->followTime(&time_);
     survivors_ = &newScene("Survivors", true);
@@ -113,6 +134,7 @@ Runtime::~Runtime() {
     objects_.clear();
     scenes_.clear();
     if (services_.clock) services_.clock->releaseTime(&time_);
+    worlds()[world_] = nullptr;  // handles of this runtime resolve to nothing from here on
     if (saved == this) {
         // The newest runtime ends: class-level state goes with it. An older one ending must not
         // wipe the state of the runtime that replaced it.
@@ -405,7 +427,7 @@ Component& Runtime::attachComponent(SceneObject& o, std::unique_ptr<Component> c
     }
     const std::uint32_t gen = nextGeneration();
     components_[idx] = {comp.get(), gen};
-    comp->handle_ = {idx, gen};
+    comp->handle_ = {idx, gen, world_};
     Component& c = *comp;
     o.components_.push_back(std::move(comp));
     if (asInEditor) guarded(c, "editorReset", [&c] { c.editorReset(); });
@@ -428,7 +450,7 @@ SceneObject& Runtime::createObjectIn(Scene& scene, std::string name, SceneObject
     objects_[idx].object = std::make_unique<SceneObject>(*this, std::move(name));
     objects_[idx].generation = gen;
     SceneObject& o = *objects_[idx].object;
-    o.handle_ = {idx, gen};
+    o.handle_ = {idx, gen, world_};
     o.serial_ = nextSerial_++;
     if (parent) {
         o.scene_ = parent->scene_;

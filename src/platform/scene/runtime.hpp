@@ -82,9 +82,15 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    /// The runtime running now (the last one constructed and not yet destroyed).
+    /// The runtime running now (the last one constructed and not yet destroyed). This is the one
+    /// door to a runtime for code that has none at hand: the class-level operations of the game
+    /// and the framework (static members, which stand for the whole process). Everything else
+    /// takes the runtime it works in from its component, its object or its caller; handles
+    /// resolve in the runtime that made them.
     [[nodiscard]] static Runtime* currentOrNull();
     [[nodiscard]] static Runtime& current();
+    /// This runtime's index among the live runtimes, carried by every handle it makes.
+    [[nodiscard]] std::uint16_t world() const { return world_; }
 
     [[nodiscard]] Log& log() { return *log_; }
     [[nodiscard]] ClassRegistry& classes() { return ClassRegistry::global(); }
@@ -315,6 +321,7 @@ private:
 
     RuntimeOptions options_;
     Runtime* previous_ = nullptr;
+    std::uint16_t world_ = 0;
     std::shared_ptr<Log> log_;
     FrameTime time_;
     float masterVolume_ = 1.0f;

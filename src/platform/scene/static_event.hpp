@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/scene/component.hpp"
-#include "platform/core/object_ref.hpp"
+#include "platform/scene/object_ref.hpp"
 
 namespace platform {
 

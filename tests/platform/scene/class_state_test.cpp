@@ -74,3 +74,48 @@ TEST(ClassState, ReplacingARuntimeLeavesTheNewOneCurrentAndItsStateAlone) {
     EXPECT_EQ(Runtime::currentOrNull(), nullptr);
     EXPECT_EQ(ref.get(), nullptr);
 }
+
+TEST(ClassState, ReferencesResolveInTheRuntimeThatMadeThemWhileTwoAreAlive) {
+    // During a restart both runtimes live; the newer is the current one.
+    auto old = std::make_unique<Runtime>(headlessServices());
+    SceneObject& kept = old->createObject("Kept");
+    CsProgress& oldComponent = kept.addComponent<CsProgress>();
+    const ObjectRef oldObject(kept);
+    const ComponentRef<CsProgress> oldRef(oldComponent);
+    StaticEvent<> event;
+    int raised = 0;
+    struct Counter : Component {
+        static void describe(ClassBuilder<Counter>& c) { c.name("ClassStateCounter"); }
+        int* count = nullptr;
+        void Count() { ++*count; }
+    };
+    ClassRegistry::global().add<Counter>();
+    Counter& counter = kept.addComponent<Counter>();
+    counter.count = &raised;
+    event.subscribe<&Counter::Count>(counter);
+
+    auto fresh = std::make_unique<Runtime>(headlessServices());
+    ASSERT_EQ(&Runtime::current(), fresh.get());
+    SceneObject& newer = fresh->createObject("Kept");
+    EXPECT_NE(oldObject.handle().world, ObjectRef(newer).handle().world);
+
+    // The old runtime's references still name its objects, not the current runtime's.
+    EXPECT_EQ(oldObject.get(), &kept);
+    EXPECT_EQ(oldRef.get(), &oldComponent);
+    event.raise();
+    EXPECT_EQ(raised, 1);
+    // And never resolve in the other runtime, whose slot of the same index holds its own object.
+    EXPECT_EQ(fresh->resolve(oldObject.handle()), nullptr);
+    EXPECT_EQ(old->resolve(ObjectRef(newer).handle()), nullptr);
+
+    old.reset();
+    EXPECT_EQ(oldObject.get(), nullptr);
+    EXPECT_EQ(oldRef.get(), nullptr);
+    event.raise();
+    EXPECT_EQ(raised, 1);
+    // A runtime made later may take the ended one's world index; the old references stay empty.
+    auto third = std::make_unique<Runtime>(headlessServices());
+    SceneObject& other = third->createObject("Kept");
+    EXPECT_EQ(ObjectRef(other).handle().world, oldObject.handle().world);
+    EXPECT_EQ(oldObject.get(), nullptr);
+}

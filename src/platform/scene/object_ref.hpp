@@ -9,7 +9,7 @@ namespace platform {
 class SceneObject;
 class Component;
 
-/// Resolve a handle in the current runtime; nullptr when the target is gone or no runtime runs.
+/// Resolve a handle in the runtime that made it; nullptr when the target or that runtime is gone.
 [[nodiscard]] SceneObject* resolveObject(ObjectHandle h);
 [[nodiscard]] Component* resolveComponent(ComponentHandle h);
 [[nodiscard]] ObjectHandle handleOf(const SceneObject& o);
