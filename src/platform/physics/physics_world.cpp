@@ -22,10 +22,7 @@ namespace platform {
 
 namespace {
 
-using bullet::finite;
-using bullet::kPoseSlack;
-using bullet::toBt;
-using bullet::toGlm;
+using namespace bullet;  // vector conversions, finite(), kPoseSlack
 
 /// userIndex of the library's collision objects that belong to this world.
 enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };

@@ -28,10 +28,7 @@ namespace platform {
 
 namespace {
 
-using bullet::finite;
-using bullet::kPoseSlack;
-using bullet::toBt;
-using bullet::toGlm;
+using namespace bullet;  // vector conversions, finite(), kPoseSlack
 
 float clampUnit(float v, float low) {
     if (!std::isfinite(v)) return 0.0f;
