@@ -15,13 +15,13 @@ void Component::setEnabled(bool enabled) {
 }
 
 SequenceHandle Component::startSequence(const char* name, Sequence sequence) {
-    return runtime().startSequence(*this, name, std::move(sequence));
+    return runtime().scheduler_.start(*this, name, std::move(sequence));
 }
 
-void Component::stopAllSequences() { runtime().stopSequences(*this); }
+void Component::stopAllSequences() { runtime().scheduler_.stop(*this); }
 
 void Component::invoke(std::string_view method, double seconds) {
-    runtime().invokeLater(*this, method, seconds);
+    runtime().scheduler_.invokeLater(*this, method, seconds);
 }
 
 }  // namespace platform

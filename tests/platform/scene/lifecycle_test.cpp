@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/internal/runtime_internals.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -21,7 +22,7 @@ namespace {
 void loadStaged(Runtime& rt, const std::function<void(Runtime&, Scene&)>& build) {
     Scene& staged = rt.createEditingScene("Staged");
     build(rt, staged);
-    rt.commitRoots(staged, rt.activeScene());
+    internals(rt).commitRoots(staged, rt.activeScene());
 }
 
 Recorder& recorderOn(SceneObject& o) { return o.addComponent<Recorder>(); }
@@ -118,26 +119,26 @@ TEST(Lifecycle, NoticesAtLoad) {
     const std::vector<LoadCase> cases = {
         {"active root and child: parent first, all created before any start",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              recorderOn(p);
-             recorderOn(rt.createObjectIn(s, "C", &p));
+             recorderOn(internals(rt).createObjectIn(s, "C", &p));
          },
          {"P.created", "P.enabled", "C.created", "C.enabled"},
          {"P.started", "C.started"}},
         {"inactive root: nothing for it or its children",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              p.setActive(false);
              recorderOn(p);
-             recorderOn(rt.createObjectIn(s, "C", &p));
+             recorderOn(internals(rt).createObjectIn(s, "C", &p));
          },
          {},
          {}},
         {"inactive child: the parent only",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              recorderOn(p);
-             SceneObject& c = rt.createObjectIn(s, "C", &p);
+             SceneObject& c = internals(rt).createObjectIn(s, "C", &p);
              c.setActive(false);
              recorderOn(c);
          },
@@ -145,9 +146,9 @@ TEST(Lifecycle, NoticesAtLoad) {
          {"P.started"}},
         {"disabled component: created, never enabled or started",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              recorderOn(p).setEnabled(false);
-             recorderOn(rt.createObjectIn(s, "C", &p));
+             recorderOn(internals(rt).createObjectIn(s, "C", &p));
          },
          {"P.created", "C.created", "C.enabled"},
          {"C.started"}},
@@ -169,10 +170,10 @@ TEST(Lifecycle, LaterActivationAndEnabling) {
     SceneObject* p = nullptr;
     Recorder* off = nullptr;
     loadStaged(w.rt(), [&](Runtime& rt, Scene& s) {
-        p = &rt.createObjectIn(s, "P", nullptr);
+        p = &internals(rt).createObjectIn(s, "P", nullptr);
         p->setActive(false);
         recorderOn(*p);
-        SceneObject& c = rt.createObjectIn(s, "C", p);
+        SceneObject& c = internals(rt).createObjectIn(s, "C", p);
         off = &recorderOn(c);
         off->setEnabled(false);
         off->label = "Off";
@@ -356,8 +357,8 @@ TEST(Lifecycle, SceneComponentsExistBeforeTheFirstNoticeAndStartsChain) {
     LcStarter* starter = nullptr;
     Recorder* later = nullptr;
     loadStaged(w.rt(), [&](Runtime& rt, Scene& s) {
-        starter = &rt.createObjectIn(s, "First", nullptr).addComponent<LcStarter>();
-        later = &recorderOn(rt.createObjectIn(s, "Later", nullptr));
+        starter = &internals(rt).createObjectIn(s, "First", nullptr).addComponent<LcStarter>();
+        later = &recorderOn(internals(rt).createObjectIn(s, "Later", nullptr));
         later->setEnabled(false);
         starter->target = later;
     });
