@@ -33,7 +33,8 @@ struct World {
 
     World() {
         runtime.log().addSink(std::make_shared<StderrLogSink>());
-        for (int i = 0; i < kSteppers; ++i) runtime.createObject("Stepper " + std::to_string(i)).addComponent<Stepper>();
+        for (int i = 0; i < kSteppers; ++i)
+            runtime.createObject("Stepper " + std::to_string(i)).addComponent<Stepper>();
         runtime.frames(60);
     }
 };
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     plain = &without;
     staged = &with;
     session.run();
-    session.ratio("idle-stages-ratio", "BM_FrameWithStageModules", "BM_FrameWithoutStageModules", 1.1);
+    session.ratio("idle-stages-ratio", "BM_FrameWithStageModules", "BM_FrameWithoutStageModules",
+                  1.1);
     session.figure("idle-stages-allocations",
                    session.results().counter("BM_FrameWithStageModules", "allocations"), 0);
     return session.finish();

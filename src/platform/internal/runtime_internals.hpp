@@ -20,11 +20,13 @@ public:
     SceneObject& createObjectIn(Scene& scene, std::string name, SceneObject* parent) {
         return runtime_.createObjectIn(scene, std::move(name), parent);
     }
-    Component& attachComponent(SceneObject& object, std::unique_ptr<Component> component, const ClassInfo& info,
-                               bool asInEditor) {
+    Component& attachComponent(SceneObject& object, std::unique_ptr<Component> component,
+                               const ClassInfo& info, bool asInEditor) {
         return runtime_.attachComponent(object, std::move(component), info, asInEditor);
     }
-    Scene& newScene(std::string name, bool playing) { return runtime_.loader_.newScene(std::move(name), playing); }
+    Scene& newScene(std::string name, bool playing) {
+        return runtime_.loader_.newScene(std::move(name), playing);
+    }
     void discardScene(Scene& scene) { runtime_.loader_.discardScene(scene); }
     /// Moves a staged scene's roots into `target` and, when it plays, sends their notices.
     void commitRoots(Scene& staged, Scene& target) { runtime_.loader_.commitRoots(staged, target); }
@@ -33,6 +35,8 @@ private:
     Runtime& runtime_;
 };
 
-[[nodiscard]] inline RuntimeInternals internals(Runtime& runtime) { return RuntimeInternals(runtime); }
+[[nodiscard]] inline RuntimeInternals internals(Runtime& runtime) {
+    return RuntimeInternals(runtime);
+}
 
 }  // namespace platform

@@ -13,6 +13,8 @@ void registerFrameStage(Stage stage, FrameStageFactory factory) {
     stageTable()[static_cast<std::size_t>(stage)] = factory;
 }
 
-FrameStageFactory registeredFrameStage(Stage stage) { return stageTable()[static_cast<std::size_t>(stage)]; }
+FrameStageFactory registeredFrameStage(Stage stage) {
+    return stageTable()[static_cast<std::size_t>(stage)];
+}
 
 }  // namespace platform

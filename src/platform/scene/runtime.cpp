@@ -10,14 +10,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/scene/resources.hpp"
+#include "platform/scene/scene_file.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/services/device_clock.hpp"
 #include "platform/services/device_services.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/services/random_source.hpp"
-#include "platform/scene/resources.hpp"
-#include "platform/scene/scene_file.hpp"
 
 namespace platform {
 
@@ -32,10 +32,18 @@ std::uint32_t nextGeneration() {
     return g;
 }
 
-SceneObject* resolveObject(ObjectHandle h) { return g_current ? g_current->resolve(h) : nullptr; }
-Component* resolveComponent(ComponentHandle h) { return g_current ? g_current->resolve(h) : nullptr; }
-ObjectHandle handleOf(const SceneObject& o) { return o.handle(); }
-ComponentHandle handleOf(const Component& c) { return c.handle(); }
+SceneObject* resolveObject(ObjectHandle h) {
+    return g_current ? g_current->resolve(h) : nullptr;
+}
+Component* resolveComponent(ComponentHandle h) {
+    return g_current ? g_current->resolve(h) : nullptr;
+}
+ObjectHandle handleOf(const SceneObject& o) {
+    return o.handle();
+}
+ComponentHandle handleOf(const Component& c) {
+    return c.handle();
+}
 
 // Construction ---------------------------------------------------------------------------------
 
@@ -65,7 +73,8 @@ Runtime::Runtime(Services services, RuntimeOptions options)
     if (services_.clock) services_.clock->followTime(&time_);
     // Every registered stage has its module from the start, in the order of the frame.
     for (std::size_t i = 0; i < kStageCount; ++i)
-        if (FrameStageFactory make = registeredFrameStage(static_cast<Stage>(i))) stages_[i] = &make(*this);
+        if (FrameStageFactory make = registeredFrameStage(static_cast<Stage>(i)))
+            stages_[i] = &make(*this);
 }
 
 Runtime::~Runtime() {
@@ -102,7 +111,9 @@ Runtime::~Runtime() {
     }
 }
 
-Runtime* Runtime::currentOrNull() { return g_current; }
+Runtime* Runtime::currentOrNull() {
+    return g_current;
+}
 
 Runtime& Runtime::current() {
     if (!g_current) throw std::logic_error("no runtime is running");
@@ -123,12 +134,24 @@ void Runtime::setClock(std::shared_ptr<DeviceClock> clock) {
     if (services_.clock) services_.clock->followTime(&time_);
 }
 
-PreferenceStore& Runtime::preferences() const { return need(services_.preferences, "preference store"); }
-NativeHost& Runtime::host() const { return need(services_.host, "native host"); }
-DeviceClock& Runtime::clock() const { return need(services_.clock, "device clock"); }
-RandomSource& Runtime::random() const { return need(services_.random, "random source"); }
-AddressOpener& Runtime::opener() const { return need(services_.opener, "address opener"); }
-ResourceStore& Runtime::resources() const { return need(services_.resources, "resource store"); }
+PreferenceStore& Runtime::preferences() const {
+    return need(services_.preferences, "preference store");
+}
+NativeHost& Runtime::host() const {
+    return need(services_.host, "native host");
+}
+DeviceClock& Runtime::clock() const {
+    return need(services_.clock, "device clock");
+}
+RandomSource& Runtime::random() const {
+    return need(services_.random, "random source");
+}
+AddressOpener& Runtime::opener() const {
+    return need(services_.opener, "address opener");
+}
+ResourceStore& Runtime::resources() const {
+    return need(services_.resources, "resource store");
+}
 
 // The frame ------------------------------------------------------------------------------------
 
@@ -159,7 +182,7 @@ void Runtime::setMasterVolume(float v) {
 void Runtime::setFrameDuration(double realSeconds) {
     if (!(std::isfinite(realSeconds) && realSeconds > 0)) {
         log_->error("frame duration " + numberText(realSeconds) +
-                   " refused: not a positive finite number of seconds");
+                    " refused: not a positive finite number of seconds");
         return;
     }
     frameDuration_ = realSeconds;
@@ -174,6 +197,8 @@ void Runtime::frame() {
     ++time_.frameCount;
     // The next-frame waits queued so far are this frame's (stage 6).
     scheduler_.beginFrame();
+    destroyPasses_ = 0;
+    destroyCapped_ = false;
 
     // 1. deliver host messages queued since the last frame; read input;
     deliverQueuedMessages();
@@ -207,7 +232,8 @@ void Runtime::deliverQueuedMessages() {
     for (const QueuedMessage& m : messagesRunning_) {
         SceneObject* o = findActive(m.object);
         if (!o) {
-            log_->error("message \"" + m.method + "\" for \"" + m.object + "\" dropped: no active object of that name");
+            log_->error("message \"" + m.method + "\" for \"" + m.object +
+                        "\" dropped: no active object of that name");
             continue;
         }
         sendMessage(*o, m.method, m.value ? MethodArg(*m.value) : std::nullopt);
@@ -441,26 +467,32 @@ bool walkDestroyQueue(std::vector<Handle>& queue, int& passes, Destroy destroyOn
 }  // namespace
 
 void Runtime::destroyPending() {
-    int passes = 0;
+    // The passes of one frame share one budget (a load between frames has one of its own):
+    // destroyed notices that destroy more every time would otherwise hold the frame forever.
+    if (!inFrame_) {
+        destroyPasses_ = 0;
+        destroyCapped_ = false;
+    }
+    if (destroyCapped_) return;
+    const auto destroyObject = [this](ObjectHandle h) {
+        if (SceneObject* o = resolve(h)) destroyNow(*o);
+    };
+    const auto destroyComponent = [this](ComponentHandle h) {
+        if (Component* c = resolve(h)) destroyComponentNow(*c);
+    };
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        const bool walked =
-            passes < kMaxDestroyPasses &&
-            walkDestroyQueue(destroyQueue_, passes,
-                             [this](ObjectHandle h) {
-                                 if (SceneObject* o = resolve(h)) destroyNow(*o);
-                             }) &&
-            walkDestroyQueue(componentDestroyQueue_, passes, [this](ComponentHandle h) {
-                if (Component* c = resolve(h)) destroyComponentNow(*c);
-            });
-        if (!walked) {
-            // Destroyed notices that destroy more every time would hold the frame forever.
+        if (destroyPasses_ >= kMaxDestroyPasses ||
+            !walkDestroyQueue(destroyQueue_, destroyPasses_, destroyObject) ||
+            !walkDestroyQueue(componentDestroyQueue_, destroyPasses_, destroyComponent)) {
+            destroyCapped_ = true;
             log_->error("destruction stopped after " + std::to_string(kMaxDestroyPasses) +
-                        " passes: destroyed notices keep destroying more; " + std::to_string(destroyQueue_.size()) +
-                        " objects and " + std::to_string(componentDestroyQueue_.size()) +
-                        " components wait for the next end of frame");
+                        " passes: destroyed notices keep destroying more; " +
+                        std::to_string(destroyQueue_.size()) + " objects and " +
+                        std::to_string(componentDestroyQueue_.size()) +
+                        " components wait for the next frame");
             return;
         }
-        ++passes;
+        ++destroyPasses_;
     }
 }
 
@@ -516,13 +548,15 @@ void Runtime::destroyComponentNow(Component& c) {
     if (c.life_.destroyed()) return;
     notifyDeactivated(c);
     scheduler_.stop(c);
-    if (c.life_.created() && c.object_->scene_->playing) guarded(c, "onDestroyed", [&c] { c.onDestroyed(); });
+    if (c.life_.created() && c.object_->scene_->playing)
+        guarded(c, "onDestroyed", [&c] { c.onDestroyed(); });
     c.life_.markDestroyed();
     leaveFrameLists(c);
     components_[c.handle_.index] = {};
     freeComponents_.push_back(c.handle_.index);
     auto& list = c.object_->components_;
-    list.erase(std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }));
+    list.erase(
+        std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }));
 }
 
 // Hierarchy and lookups ------------------------------------------------------------------------
@@ -580,7 +614,8 @@ SceneObject* walkPath(SceneObject& from, std::string_view rest, bool activeOnly)
     if (rest.empty()) return &from;
     const auto slash = rest.find('/');
     const std::string_view head = rest.substr(0, slash);
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    const std::string_view tail =
+        slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     for (SceneObject* c : from.children())
         if (c->name() == head)
             if (SceneObject* found = walkPath(*c, tail, activeOnly)) return found;
@@ -595,11 +630,13 @@ SceneObject* findInTree(SceneObject& o, const auto& pred) {
     return nullptr;
 }
 
-SceneObject* findPathIn(const std::vector<SceneObject*>& roots, std::string_view path, bool activeOnly) {
+SceneObject* findPathIn(const std::vector<SceneObject*>& roots, std::string_view path,
+                        bool activeOnly) {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view tail =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (SceneObject* r : roots)
         if (r->name() == head)
             if (SceneObject* f = walkPath(*r, tail, activeOnly)) return f;
@@ -611,13 +648,16 @@ SceneObject* Runtime::findActive(std::string_view name) const {
     const auto roots = loadedRoots();
     if (name.find('/') != std::string_view::npos) return findPathIn(roots, name, true);
     for (SceneObject* r : roots)
-        if (SceneObject* f = findInTree(*r, [name](const SceneObject& o) { return o.name() == name; })) return f;
+        if (SceneObject* f =
+                findInTree(*r, [name](const SceneObject& o) { return o.name() == name; }))
+            return f;
     return nullptr;
 }
 
 SceneObject* Runtime::findActiveWithTag(std::string_view tag) const {
     for (SceneObject* r : loadedRoots())
-        if (SceneObject* f = findInTree(*r, [tag](const SceneObject& o) { return o.tag() == tag; })) return f;
+        if (SceneObject* f = findInTree(*r, [tag](const SceneObject& o) { return o.tag() == tag; }))
+            return f;
     return nullptr;
 }
 
@@ -668,24 +708,30 @@ int Runtime::sendMessage(SceneObject& o, std::string_view method, MethodArg arg)
         if (status == CallStatus::BadArgument) {
             refused = true;
             log_->error(c.classInfo().name + "." + std::string(method) + " on \"" + o.name() +
-                       "\" cannot take the value \"" + std::string(arg.value_or("")) + "\"");
+                        "\" cannot take the value \"" + std::string(arg.value_or("")) + "\"");
         } else {
             ++ran;
         }
     }
     if (ran == 0 && !refused)
-        log_->error("no component of \"" + o.name() + "\" has the method \"" + std::string(method) + "\"");
+        log_->error("no component of \"" + o.name() + "\" has the method \"" + std::string(method) +
+                    "\"");
     return ran;
 }
 
-void Runtime::queueMessage(std::string objectName, std::string method, std::optional<std::string> value) {
+void Runtime::queueMessage(std::string objectName, std::string method,
+                           std::optional<std::string> value) {
     messages_.push_back({std::move(objectName), std::move(method), std::move(value)});
 }
 
 // Scenes ---------------------------------------------------------------------------------------
 
-Scene& Runtime::createEditingScene(std::string name) { return loader_.newScene(std::move(name), false); }
+Scene& Runtime::createEditingScene(std::string name) {
+    return loader_.newScene(std::move(name), false);
+}
 
-void Runtime::saveScene(const Scene& scene, const std::filesystem::path& file) { writeSceneFile(scene, file); }
+void Runtime::saveScene(const Scene& scene, const std::filesystem::path& file) {
+    writeSceneFile(scene, file);
+}
 
 }  // namespace platform

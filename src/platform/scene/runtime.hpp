@@ -82,13 +82,17 @@ public:
 
     [[nodiscard]] const Services& services() const { return services_; }
     /// Each replaces one service from the next use on (null removes it).
-    void setPreferences(std::shared_ptr<PreferenceStore> store) { services_.preferences = std::move(store); }
+    void setPreferences(std::shared_ptr<PreferenceStore> store) {
+        services_.preferences = std::move(store);
+    }
     void setHost(std::shared_ptr<NativeHost> host) { services_.host = std::move(host); }
     /// The clock follows this runtime's real time from now on.
     void setClock(std::shared_ptr<DeviceClock> clock);
     void setRandom(std::shared_ptr<RandomSource> random) { services_.random = std::move(random); }
     void setOpener(std::shared_ptr<AddressOpener> opener) { services_.opener = std::move(opener); }
-    void setResources(std::shared_ptr<ResourceStore> resources) { services_.resources = std::move(resources); }
+    void setResources(std::shared_ptr<ResourceStore> resources) {
+        services_.resources = std::move(resources);
+    }
     [[nodiscard]] PreferenceStore& preferences() const;
     [[nodiscard]] NativeHost& host() const;
     [[nodiscard]] DeviceClock& clock() const;
@@ -141,7 +145,9 @@ public:
 
     using Stage = platform::Stage;
     /// The module serving a slot of the frame; nullptr when none does.
-    [[nodiscard]] FrameStage* stage(Stage stage) const { return stages_[static_cast<std::size_t>(stage)]; }
+    [[nodiscard]] FrameStage* stage(Stage stage) const {
+        return stages_[static_cast<std::size_t>(stage)];
+    }
 
     // Objects and lookups ----------------------------------------------------------------------
     /// Creates an active object in the active scene (under `parent` when given).
@@ -169,12 +175,14 @@ public:
     // Calls by name and messages ---------------------------------------------------------------
     /// Runs a named method on one component. Errors it raises are caught and logged as one line
     /// naming the object, component and method; the status still reports Done.
-    CallStatus callMethod(Component& component, std::string_view method, MethodArg arg = std::nullopt);
+    CallStatus callMethod(Component& component, std::string_view method,
+                          MethodArg arg = std::nullopt);
     /// Runs the method on every component of the object that has it; returns how many ran.
     /// Logs one error line when none has it.
     int sendMessage(SceneObject& object, std::string_view method, MethodArg arg = std::nullopt);
     /// A message for the active object of this name, delivered at the start of the next frame.
-    void queueMessage(std::string objectName, std::string method, std::optional<std::string> value) override;
+    void queueMessage(std::string objectName, std::string method,
+                      std::optional<std::string> value) override;
 
     /// Runs `fn` with errors caught and logged as one line naming object, component and method.
     template <class F>
@@ -199,7 +207,9 @@ public:
     void reloadActiveScene() { loadScene(activeScene().buildIndex); }
     /// Builds the scene over the coming frames within a time budget, then replaces the active
     /// scene with it; the handle reports progress from 0 to 1 and a done flag.
-    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex) { return loader_.loadSceneAsync(buildIndex); }
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex) {
+        return loader_.loadSceneAsync(buildIndex);
+    }
     /// Loads a scene file directly (not from the build list) at the end of this frame.
     void loadSceneFile(std::filesystem::path file, int buildIndex = -1) {
         loader_.loadSceneFile(std::move(file), buildIndex);
@@ -220,7 +230,7 @@ public:
     [[nodiscard]] const RuntimeOptions& options() const { return options_; }
 
     /// Destruction runs in passes: what the destroyed notices of one pass destroy goes in the
-    /// next. Past this many passes in one go, the rest waits for the next end of frame (logged).
+    /// next. Past this many passes in one frame, the rest waits for the next frame (logged once).
     static constexpr int kMaxDestroyPasses = 100;
 
 private:
@@ -306,6 +316,8 @@ private:
     std::vector<QueuedMessage> messagesRunning_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<ComponentHandle> componentDestroyQueue_;
+    int destroyPasses_ = 0;       ///< destruction passes run in this frame
+    bool destroyCapped_ = false;  ///< the cap stopped destruction in this frame (logged once)
 
     Scheduler scheduler_{*this, time_};
     SceneLoader loader_{*this};
@@ -315,11 +327,14 @@ private:
 /// as T(Runtime&)) for its stage, for runtimes built from now on.
 template <class T>
 void registerFrameStage() {
-    registerFrameStage(T::kStage, [](Runtime& runtime) -> FrameStage& { return runtime.module<T>(); });
+    registerFrameStage(T::kStage,
+                       [](Runtime& runtime) -> FrameStage& { return runtime.module<T>(); });
 }
 
 /// The log of the runtime running now, for the class-level operations (see Runtime::current).
-inline Log& currentLog() { return Runtime::current().log(); }
+inline Log& currentLog() {
+    return Runtime::current().log();
+}
 
 /// Calls `method` on the runtime's host under `policy`; the Logged line goes to its log.
 inline void callHost(Runtime& runtime, HostPolicy policy, std::string_view method,

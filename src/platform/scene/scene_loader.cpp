@@ -72,7 +72,8 @@ void SceneLoader::unloadScene(Scene& scene) {
     eraseScene(scene);
 }
 
-void SceneLoader::replaceActiveScene(Scene& staged, int buildIndex, const std::filesystem::path& file) {
+void SceneLoader::replaceActiveScene(Scene& staged, int buildIndex,
+                                     const std::filesystem::path& file) {
     Scene* old = active_;
     active_ = &staged;  // objects created by the old scene's last notices land in the new one
     unloadScene(*old);
@@ -116,7 +117,8 @@ std::shared_ptr<AsyncSceneLoad> SceneLoader::loadSceneAsync(int buildIndex) {
     return handle;
 }
 
-bool SceneLoader::loadSceneFileNow(const std::filesystem::path& file, int buildIndex, bool inFrame) {
+bool SceneLoader::loadSceneFileNow(const std::filesystem::path& file, int buildIndex,
+                                   bool inFrame) {
     if (inFrame) {
         // Code running inside a frame cannot pull the scene from under the notices still
         // running: the load waits for the end of this frame.
@@ -192,7 +194,9 @@ void SceneLoader::advance() {
     handle->done_ = true;
 }
 
-void SceneLoader::dropStaging() { stager_.reset(); }
+void SceneLoader::dropStaging() {
+    stager_.reset();
+}
 
 void SceneLoader::forgetRoots() {
     for (auto& s : scenes_) s->roots.clear();

@@ -58,7 +58,8 @@ std::uint32_t Scheduler::allocSlot() {
 SequenceHandle Scheduler::start(Component& owner, const char* name, Sequence sequence) {
     Sequence::Handle h = sequence.release();
     if (!h) return {};
-    if (owner.life_.destroyed() || !owner.object().activeInHierarchy() || !owner.object().scene()->playing) {
+    if (owner.life_.destroyed() || !owner.object().activeInHierarchy() ||
+        !owner.object().scene()->playing) {
         runtime_.log().error(std::string("sequence \"") + name + "\" of " + owner.classInfo().name +
                              " not started: object \"" + owner.object().name() + "\" is inactive");
         h.destroy();
@@ -145,7 +146,8 @@ void Scheduler::endResumed(std::uint32_t idx) {
             what = e.what();
         } catch (...) {
         }
-        if (Component* owner = runtime_.resolve(s.owner)) runtime_.reportError(*owner, s.name, what);
+        if (Component* owner = runtime_.resolve(s.owner))
+            runtime_.reportError(*owner, s.name, what);
     }
     finish(idx);
 }
@@ -169,7 +171,8 @@ void Scheduler::queueWait(Sequence::Handle h, WaitKind kind, double seconds) {
     // Each wait is built in place: a Timer assembled on the stack and then copied in would make
     // the copy's wide loads wait on the narrow stores that built it, on every resume.
     auto queue = [&](std::vector<Timer>& list, double due) {
-        list.emplace_back(due, timerOrder_++, time_.frameCount, self.index, self.generation, nullptr);
+        list.emplace_back(due, timerOrder_++, time_.frameCount, self.index, self.generation,
+                          nullptr);
     };
     switch (kind) {
         case WaitKind::ScaledSeconds:
@@ -192,14 +195,15 @@ void Scheduler::queueWait(Sequence::Handle h, WaitKind kind, double seconds) {
 void Scheduler::invokeLater(Component& c, std::string_view method, double seconds) {
     const MethodInfo* m = c.classInfo().findMethod(method);
     if (!m) {
-        runtime_.log().error("delayed call of \"" + std::string(method) + "\" on \"" + c.object().name() +
-                             "\": " + c.classInfo().name + " has no such method");
+        runtime_.log().error("delayed call of \"" + std::string(method) + "\" on \"" +
+                             c.object().name() + "\": " + c.classInfo().name +
+                             " has no such method");
         return;
     }
     if (!(seconds > 0)) seconds = 0;
     const ComponentHandle target = c.handle();
-    scaledTimers_.push_back(
-        Timer{time_.time + seconds, timerOrder_++, time_.frameCount, target.index, target.generation, m});
+    scaledTimers_.push_back(Timer{time_.time + seconds, timerOrder_++, time_.frameCount,
+                                  target.index, target.generation, m});
     std::push_heap(scaledTimers_.begin(), scaledTimers_.end(), TimerLater{});
 }
 
@@ -248,7 +252,8 @@ void Scheduler::runNextFramePass() {
         for (std::size_t i = taken; i < nextFrame_.size(); ++i) {
             const std::coroutine_handle<> entry = nextFrame_[i];
             if (!entry) continue;
-            Sequence::Handle::from_address(entry.address()).promise().nextFramePos = static_cast<std::uint32_t>(kept);
+            Sequence::Handle::from_address(entry.address()).promise().nextFramePos =
+                static_cast<std::uint32_t>(kept);
             nextFrame_[kept++] = entry;
         }
         nextFrame_.resize(kept);
@@ -269,10 +274,11 @@ void Scheduler::runTimerHeap(std::vector<Timer>& heap, double now) {
         if (t.method) {
             if (Component* c = runtime_.resolve(ComponentHandle{t.index, t.generation})) {
                 CallStatus status = CallStatus::Done;
-                runtime_.guarded(*c, t.method->name, [&] { status = t.method->invoke(*c, std::nullopt); });
+                runtime_.guarded(*c, t.method->name,
+                                 [&] { status = t.method->invoke(*c, std::nullopt); });
                 if (status == CallStatus::BadArgument)
-                    runtime_.log().error("delayed call of \"" + t.method->name + "\" on \"" + c->object().name() +
-                                         "\": the method needs an argument");
+                    runtime_.log().error("delayed call of \"" + t.method->name + "\" on \"" +
+                                         c->object().name() + "\": the method needs an argument");
             }
         } else {
             resume(t.index, t.generation);

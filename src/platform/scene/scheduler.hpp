@@ -27,9 +27,11 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Sequences --------------------------------------------------------------------------------
-    /// Runs the sequence up to its first wait; an owner that is gone or inactive gets none (logged).
+    /// Runs the sequence up to its first wait; an owner that is gone or inactive gets none
+    /// (logged).
     SequenceHandle start(Component& owner, const char* name, Sequence sequence);
-    /// Ends every sequence of `owner` at its suspension point (a running one when it next suspends).
+    /// Ends every sequence of `owner` at its suspension point (a running one when it next
+    /// suspends).
     void stop(Component& owner);
     /// Frees the sequences of a component that is being freed, without error reports.
     void release(Component& owner);
