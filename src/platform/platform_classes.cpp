@@ -1,15 +1,18 @@
 #include "platform/platform_classes.hpp"
 
 #include "platform/audio/audio.hpp"
+#include "platform/input/input.hpp"
 #include "platform/physics/camera.hpp"
-#include "platform/scene/class_registry.hpp"
-#include "platform/vehicle/follow_camera.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scene/class_registry.hpp"
 #include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_graphics.hpp"
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
+#include "platform/vehicle/follow_camera.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 
 namespace platform {
@@ -30,6 +33,10 @@ void registerPlatformClasses() {
     r.add<Button>();
     r.add<Toggle>();
     r.add<Slider>();
+    // Every runtime built from here on has a module in each slot of its frame from the start.
+    registerFrameStage<Input>();
+    registerFrameStage<PhysicsWorld>();
+    registerFrameStage<InterfaceEvents>();
 }
 
 }  // namespace platform

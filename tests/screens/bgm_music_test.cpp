@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/audio.hpp"
+#include "platform/internal/runtime_internals.hpp"
 #include "platform/platform_classes.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/runtime.hpp"
@@ -247,7 +248,7 @@ TEST(BackgroundMusic, EditorSetUpNamesTheObjectAndMakesALoopingSourceThatIgnores
         SCOPED_TRACE(hadSource ? "source already there" : "no source");
         MusicWorld m;
         Scene& editing = m.world.rt().createEditingScene("Editing");
-        SceneObject& o = m.world.rt().createObjectIn(editing, "Music", nullptr);
+        SceneObject& o = internals(m.world.rt()).createObjectIn(editing, "Music", nullptr);
         o.transform().setLocalPosition({1, 2, 3});
         o.transform().setLocalScale({2, 2, 2});
         o.transform().setLocalEulerAngles({0, 90, 0});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "canvas_world.hpp"
+#include "platform/internal/runtime_internals.hpp"
 #include "platform/ui/ui_controls.hpp"
 #include "platform/ui/ui_graphics.hpp"
 #include "platform/ui/ui_layer.hpp"
@@ -246,7 +247,7 @@ TEST_F(Canvas, ALoadThatCannotStartBringsTheHomePanelBack) {
 TEST_F(Canvas, EditorResetNamesTheObjectAndPutsItsLayerOnTop) {
     Scene& edited = w.rt().createEditingScene("Editing");
     for (const char* name : {"Canvas", "QK_Canvas"}) {
-        SceneObject& o = w.rt().createObjectIn(edited, name, nullptr);
+        SceneObject& o = internals(w.rt()).createObjectIn(edited, name, nullptr);
         o.addComponent<InterfaceLayer>().setDrawOrder(5);
         o.addComponentAsInEditor<QK_CanvasController>();
         EXPECT_EQ(o.name(), "QK_Canvas");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas_world.hpp"
+#include "platform/internal/runtime_internals.hpp"
 #include "platform/services/device_services.hpp"
 #include "platform/services/random_source.hpp"
 #include "platform/ui/ui_controls.hpp"
@@ -104,7 +105,7 @@ protected:
 
 TEST_F(Pause, EditorResetBuildsTheDefaultLayout) {
     Scene& edited = w.rt().createEditingScene("Editing");
-    SceneObject& o = w.rt().createObjectIn(edited, "Layer", nullptr);
+    SceneObject& o = internals(w.rt()).createObjectIn(edited, "Layer", nullptr);
     auto& m = o.addComponentAsInEditor<QK_PausePanelManager>();
     EXPECT_EQ(o.name(), kManager);
     const auto& layer = *o.getComponent<InterfaceLayer>();
@@ -608,7 +609,7 @@ TEST(PauseLayout, SavedWithTheSceneItPlaysAsBuilt) {
     {
         ScreensWorld editor;
         Scene& edited = editor.rt().createEditingScene("PauseLayout");
-        SceneObject& o = editor.rt().createObjectIn(edited, "Layer", nullptr);
+        SceneObject& o = internals(editor.rt()).createObjectIn(edited, "Layer", nullptr);
         o.addComponentAsInEditor<QK_PausePanelManager>();
         editor.rt().saveScene(edited, file);
     }

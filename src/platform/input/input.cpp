@@ -27,13 +27,10 @@ std::string_view keyName(Key key) {
     return i < kKeyNames.size() ? kKeyNames[i] : std::string_view("?");
 }
 
-Input::Input(Runtime& runtime) : runtime_(runtime) {
-    runtime_.setStage(Runtime::Stage::Input, this);
-}
+/// Made by its runtime (Runtime::module); it keeps no reference to it.
+Input::Input(Runtime&) {}
 
-Input::~Input() {
-    runtime_.setStage(Runtime::Stage::Input, nullptr);
-}
+Input::~Input() = default;
 
 const Touch* Input::findTouch(int id) const {
     for (const Touch& t : touches_)

@@ -1,6 +1,7 @@
 #pragma once
-// Keyboard, touch and pointer input of a runtime. A module made on first use by Input::of(runtime),
-// which plugs it into the input slot of the frame (stage 1).
+// Keyboard, touch and pointer input of a runtime. A module serving the input slot of the frame
+// (stage 1): made with the runtime once registered for that stage, else on first use by
+// Input::of(runtime).
 //
 // Feeding. The desktop front end, the scenario runner and tests queue changes (queueKeyDown,
 // queueTouchBegin, queuePointerUp...) at any time between frames; they take effect, in queuing
@@ -90,6 +91,8 @@ struct Touch {
 
 class Input final : public RuntimeModule, public FrameStage {
 public:
+    static constexpr Stage kStage = Stage::Input;
+
     explicit Input(Runtime& runtime);
     ~Input() override;
     Input(const Input&) = delete;
@@ -175,7 +178,6 @@ private:
     bool apply(const Event& e);
     Touch* touch(int id);
 
-    Runtime& runtime_;
     std::array<KeyState, kKeyCount> keys_{};
     PointerState pointer_;
     std::vector<Touch> touches_;

@@ -166,7 +166,6 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), bullet_(std::m
     current_.reserve(256);
     notices_.reserve(64);
     receivers_.reserve(16);
-    runtime_.setStage(Runtime::Stage::Physics, this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -175,7 +174,6 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& c : colliders_) c->component->world_ = nullptr;
     colliders_.clear();
     bodies_.clear();
-    runtime_.setStage(Runtime::Stage::Physics, nullptr);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bullet_->world; }
@@ -519,6 +517,13 @@ void PhysicsWorld::syncPoses() {
 // Stepping and touching pairs ----------------------------------------------------------------
 
 void PhysicsWorld::run(Runtime& runtime) {
+    // A world with nothing in it steps nothing: runtimes make their world up front, and a scene
+    // without bodies or colliders must not pay for one. Its step clock starts again with the
+    // first of them, as that of a world made at that moment would.
+    if (bodies_.empty() && colliders_.empty()) {
+        accumulator_ = 0.0;
+        return;
+    }
     const double dt = runtime.time().deltaTime;
     if (runtime.timeScale() <= 0.0f || !(dt > 0.0)) return;
     accumulator_ += dt;

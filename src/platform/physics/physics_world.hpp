@@ -1,7 +1,7 @@
 #pragma once
-// The physics world of a runtime, over Bullet. A module of its runtime, made on first use by
-// runtime.module<PhysicsWorld>() (or PhysicsWorld::of / physicsOf), which plugs it into the
-// physics slot of the frame (stage 3). It ends with its runtime, before the runtime's objects:
+// The physics world of a runtime, over Bullet. A module of its runtime serving the physics slot
+// of the frame (stage 3): made with the runtime once registered for that stage, else on first use
+// by runtime.module<PhysicsWorld>() (or PhysicsWorld::of / physicsOf). It ends with its runtime, before the runtime's objects:
 // the components it still holds are told so, and their own ends then do nothing.
 //
 // Each frame it runs fixed steps of 1/60 s of scaled time (none while the time scale is 0, at
@@ -64,6 +64,7 @@ void registerPhysicsClasses();
 
 class PhysicsWorld final : public FrameStage, public RuntimeModule {
 public:
+    static constexpr Stage kStage = Stage::Physics;
     static constexpr double kStepSeconds = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 8;
 

@@ -4,9 +4,13 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const {
+    return object_->runtime();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -15,13 +19,15 @@ void Component::setEnabled(bool enabled) {
 }
 
 SequenceHandle Component::startSequence(const char* name, Sequence sequence) {
-    return runtime().startSequence(*this, name, std::move(sequence));
+    return runtime().scheduler_.start(*this, name, std::move(sequence));
 }
 
-void Component::stopAllSequences() { runtime().stopSequences(*this); }
+void Component::stopAllSequences() {
+    runtime().scheduler_.stop(*this);
+}
 
 void Component::invoke(std::string_view method, double seconds) {
-    runtime().invokeLater(*this, method, seconds);
+    runtime().scheduler_.invokeLater(*this, method, seconds);
 }
 
 }  // namespace platform

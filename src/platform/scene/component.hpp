@@ -32,6 +32,62 @@ class Collider;
 struct Collision;
 struct PointerEvent;
 
+/// Where a component stands in its life cycle. The runtime moves it on only through these
+/// transitions; each that returns bool says whether the matching notice or queue entry is due.
+class ComponentLife {
+public:
+    [[nodiscard]] bool created() const { return has(kCreated); }
+    /// onEnabled delivered and not yet matched by onDisabled.
+    [[nodiscard]] bool enabledNotified() const { return has(kEnabledNotified); }
+    [[nodiscard]] bool started() const { return has(kStarted); }
+    [[nodiscard]] bool startQueued() const { return has(kStartQueued); }
+    [[nodiscard]] bool destroyed() const { return has(kDestroyed); }
+    /// Removal asked for; it happens at the end of the frame.
+    [[nodiscard]] bool destroyQueued() const { return has(kDestroyQueued); }
+
+    /// True once, the first time: onCreated is due.
+    bool create() { return take(kCreated); }
+    /// True when onEnabled is due: not yet notified and not destroyed.
+    bool enable() { return !destroyed() && take(kEnabledNotified); }
+    /// True when onDisabled is due: the enabled notice was delivered.
+    bool disable() { return drop(kEnabledNotified); }
+    /// True when the component goes into the start queue: not started and not queued already.
+    bool queueStart() { return !started() && take(kStartQueued); }
+    /// Leaves the start queue; true when onStarted is due now (enabled, never started, not being
+    /// removed: `objectLeaving` says its object is).
+    bool start(bool objectLeaving) {
+        drop(kStartQueued);
+        if (started() || !enabledNotified() || destroyQueued() || objectLeaving) return false;
+        return take(kStarted);
+    }
+    /// True the first time removal is asked for.
+    bool queueDestroy() { return take(kDestroyQueued); }
+    /// After its destroyed notice (if any): no notice reaches it any more.
+    void markDestroyed() { bits_ |= kDestroyed; }
+
+private:
+    enum : std::uint8_t {
+        kCreated = 1,
+        kEnabledNotified = 2,
+        kStarted = 4,
+        kStartQueued = 8,
+        kDestroyed = 16,
+        kDestroyQueued = 32,
+    };
+    [[nodiscard]] bool has(std::uint8_t bit) const { return (bits_ & bit) != 0; }
+    bool take(std::uint8_t bit) {
+        if (has(bit)) return false;
+        bits_ |= bit;
+        return true;
+    }
+    bool drop(std::uint8_t bit) {
+        if (!has(bit)) return false;
+        bits_ &= static_cast<std::uint8_t>(~bit);
+        return true;
+    }
+    std::uint8_t bits_ = 0;
+};
+
 class Component {
 public:
     Component() = default;
@@ -47,8 +103,8 @@ public:
 
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    [[nodiscard]] bool isActiveAndEnabled() const { return enabledNotified_; }
-    [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] bool isActiveAndEnabled() const { return life_.enabledNotified(); }
+    [[nodiscard]] bool started() const { return life_.started(); }
     /// The id the component had in its scene file, if any.
     [[nodiscard]] const std::string& fileId() const { return fileId_; }
     void setFileId(std::string id) { fileId_ = std::move(id); }
@@ -82,22 +138,18 @@ public:
 
 private:
     friend class Runtime;
+    friend class Scheduler;
     friend class SceneObject;
 
     SceneObject* object_ = nullptr;
     const ClassInfo* class_ = nullptr;
     ComponentHandle handle_;
     bool enabled_ = true;
-    bool created_ = false;
-    bool enabledNotified_ = false;  ///< onEnabled delivered and not yet matched by onDisabled
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool destroyed_ = false;
-    bool destroyQueued_ = false;  ///< removal asked for; it happens at the end of the frame
+    ComponentLife life_;
     std::int32_t stepSlot_ = -1;  ///< index in the runtime's frame-step list, -1 when not in it
     std::int32_t lateSlot_ = -1;
     std::string fileId_;
-    std::vector<std::uint32_t> sequences_;  ///< slots of the sequences this component owns
+    std::vector<std::uint32_t> sequences_;  ///< the scheduler's slots of the sequences it owns
 };
 
 }  // namespace platform

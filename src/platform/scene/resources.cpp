@@ -11,6 +11,7 @@
 
 #include <cxxabi.h>
 
+#include "platform/internal/runtime_internals.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_file.hpp"
 
@@ -196,7 +197,8 @@ SceneObject* ResourceStore::instantiate(Runtime& runtime, std::string_view name)
                  std::to_string((*doc)["objects"].size()));
         return nullptr;
     }
-    Scene& staging = runtime.newScene(std::string(name), false);
+    RuntimeInternals engine = internals(runtime);
+    Scene& staging = engine.newScene(std::string(name), false);
     try {
         SceneStager stager(runtime, std::move(*doc), file->string(), staging);
         stager.buildAll();
@@ -204,11 +206,11 @@ SceneObject* ResourceStore::instantiate(Runtime& runtime, std::string_view name)
         // SceneFileError names the file and the place; anything else a component raised while
         // being built is reported the same way.
         logError("resource \"" + shown(name) + "\": " + e.what());
-        runtime.discardScene(staging);
+        engine.discardScene(staging);
         return nullptr;
     }
     const ObjectHandle root = staging.roots.front()->handle();
-    runtime.commitRoots(staging, runtime.activeScene());
+    engine.commitRoots(staging, runtime.activeScene());
     return runtime.resolve(root);
 }
 

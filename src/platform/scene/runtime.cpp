@@ -1,5 +1,5 @@
-// Runtime: slots and handles · construction · the frame · life-cycle notices · objects and
-// lookups · calls and messages · sequences and delayed calls · scenes.
+// Runtime: slots and handles · construction · the frame · life-cycle notices · objects ·
+// destruction · hierarchy and lookups · calls and messages · scenes.
 
 #include "platform/scene/runtime.hpp"
 
@@ -8,15 +8,16 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
+#include "platform/scene/resources.hpp"
+#include "platform/scene/scene_file.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/services/device_clock.hpp"
 #include "platform/services/device_services.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/services/random_source.hpp"
-#include "platform/scene/resources.hpp"
-#include "platform/scene/scene_file.hpp"
 
 namespace platform {
 
@@ -34,18 +35,6 @@ Runtime* runtimeOfWorld(std::uint16_t world) {
     const auto& list = worlds();
     return world < list.size() ? list[world] : nullptr;
 }
-
-/// Due times are sums of frame durations; this absorbs their rounding so that a 3 s wait ends
-/// after exactly 180 frames of 1/60 s.
-constexpr double kDueEpsilon = 1e-7;
-
-template <class Vec>
-void swapRemove(Vec& v, typename Vec::value_type x) {
-    auto it = std::find(v.begin(), v.end(), x);
-    if (it == v.end()) return;
-    *it = v.back();
-    v.pop_back();
-}
 }  // namespace
 
 SceneObject* resolveObject(ObjectHandle h) {
@@ -58,10 +47,6 @@ Component* resolveComponent(ComponentHandle h) {
 }
 ObjectHandle handleOf(const SceneObject& o) { return o.handle(); }
 ComponentHandle handleOf(const Component& c) { return c.handle(); }
-
-void SequenceWait::await_suspend(Sequence::Handle h) const {
-    h.promise().runtime->queueWait(h, kind, seconds);
-}
 
 // Construction ---------------------------------------------------------------------------------
 
@@ -99,40 +84,30 @@ Runtime::Runtime(Services services, RuntimeOptions options)
     world_ = static_cast<std::uint16_t>(std::find(list.begin(), list.end(), this) - list.begin());
     ClassRegistry::global().resetAllStatics();
     if (services_.clock) services_.clock->followTime(&time_);
-    survivors_ = &newScene("Survivors", true);
-    survivors_->loaded = true;
-    active_ = &newScene("Untitled", true);
-    active_->loaded = true;
-    scaledTimers_.reserve(256);
-    realTimers_.reserve(64);
-    nextFrame_.reserve(64);
-    endOfFrameWaits_.reserve(64);
-    endOfFrameRunning_.reserve(64);
-    timerStash_.reserve(64);
+    // Every registered stage has its module from the start, in the order of the frame.
+    for (std::size_t i = 0; i < kStageCount; ++i)
+        if (FrameStageFactory make = registeredFrameStage(static_cast<Stage>(i)))
+            stages_[i] = &make(*this);
 }
 
 Runtime::~Runtime() {
     // Ends as a process would: no notices. Coroutine frames go first, while their owners exist.
     Runtime* saved = g_current;
     g_current = this;
-    stager_.reset();
-    for (std::uint32_t i = 0; i < sequences_.size(); ++i)
-        if (sequences_[i].coroutine) {
-            auto h = sequences_[i].coroutine;
-            sequences_[i] = {};
-            h.destroy();
-        }
-    // Modules end before the objects, newest first; components that look for one meanwhile
-    // find none.
+    loader_.dropStaging();
+    scheduler_.destroyAll();
+    // Modules end before the objects, newest first, out of the frame's slots; components that
+    // look for one meanwhile find none.
     tearingDown_ = true;
+    for (FrameStage*& slot : stages_) slot = nullptr;
     while (!modules_.empty()) {
         std::unique_ptr<RuntimeModule> ending = std::move(modules_.back());
         modules_.pop_back();
         ending.reset();
     }
-    for (auto& s : scenes_) s->roots.clear();
+    loader_.forgetRoots();
     objects_.clear();
-    scenes_.clear();
+    loader_.clearScenes();
     if (services_.clock) services_.clock->releaseTime(&time_);
     worlds()[world_] = nullptr;  // handles of this runtime resolve to nothing from here on
     if (saved == this) {
@@ -150,7 +125,9 @@ Runtime::~Runtime() {
     }
 }
 
-Runtime* Runtime::currentOrNull() { return g_current; }
+Runtime* Runtime::currentOrNull() {
+    return g_current;
+}
 
 Runtime& Runtime::current() {
     if (!g_current) throw std::logic_error("no runtime is running");
@@ -171,17 +148,23 @@ void Runtime::setClock(std::shared_ptr<DeviceClock> clock) {
     if (services_.clock) services_.clock->followTime(&time_);
 }
 
-PreferenceStore& Runtime::preferences() const { return need(services_.preferences, "preference store"); }
-NativeHost& Runtime::host() const { return need(services_.host, "native host"); }
-DeviceClock& Runtime::clock() const { return need(services_.clock, "device clock"); }
-RandomSource& Runtime::random() const { return need(services_.random, "random source"); }
-AddressOpener& Runtime::opener() const { return need(services_.opener, "address opener"); }
-ResourceStore& Runtime::resources() const { return need(services_.resources, "resource store"); }
-
-void Runtime::setStage(Stage stage, FrameStage* handler) { stages_[static_cast<int>(stage)] = handler; }
-
-void Runtime::runStage(Stage s) {
-    if (FrameStage* h = stages_[static_cast<int>(s)]) h->run(*this);
+PreferenceStore& Runtime::preferences() const {
+    return need(services_.preferences, "preference store");
+}
+NativeHost& Runtime::host() const {
+    return need(services_.host, "native host");
+}
+DeviceClock& Runtime::clock() const {
+    return need(services_.clock, "device clock");
+}
+RandomSource& Runtime::random() const {
+    return need(services_.random, "random source");
+}
+AddressOpener& Runtime::opener() const {
+    return need(services_.opener, "address opener");
+}
+ResourceStore& Runtime::resources() const {
+    return need(services_.resources, "resource store");
 }
 
 // The frame ------------------------------------------------------------------------------------
@@ -213,7 +196,7 @@ void Runtime::setMasterVolume(float v) {
 void Runtime::setFrameDuration(double realSeconds) {
     if (!(std::isfinite(realSeconds) && realSeconds > 0)) {
         log_->error("frame duration " + numberText(realSeconds) +
-                   " refused: not a positive finite number of seconds");
+                    " refused: not a positive finite number of seconds");
         return;
     }
     frameDuration_ = realSeconds;
@@ -227,11 +210,12 @@ void Runtime::frame() {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
     // The next-frame waits queued so far are this frame's (stage 6).
-    nextFrameTaken_ = nextFrame_.size();
+    scheduler_.beginFrame();
+    destroyPasses_ = 0;
+    destroyCapped_ = false;
 
     // 1. deliver host messages queued since the last frame; read input;
     deliverQueuedMessages();
-    runStage(Stage::HostMessages);
     runStage(Stage::Input);
     // 2. start components that became enabled and have not started;
     startPendingComponents();
@@ -242,15 +226,15 @@ void Runtime::frame() {
     // 5. frame steps;
     runFrameSteps(stepList_, false);
     // 6. timed sequences and delayed calls that are due;
-    runDueTimers();
+    scheduler_.runDue();
     // 7. late steps (cameras);
     runFrameSteps(lateList_, true);
     // 8. end of frame: end-of-frame waits, destruction of removed objects, a pending scene
     //    switch (whose newcomers may remove themselves in the same frame), then the durable write
     //    of the preference store, so that whatever this frame wrote is on disk when it ends.
-    runEndOfFrameWaits();
+    scheduler_.runEndOfFrameWaits();
     destroyPending();
-    advanceSceneLoads();
+    loader_.advance();
     destroyPending();
     if (services_.preferences) services_.preferences->commitFrame();
     inFrame_ = false;
@@ -262,7 +246,8 @@ void Runtime::deliverQueuedMessages() {
     for (const QueuedMessage& m : messagesRunning_) {
         SceneObject* o = findActive(m.object);
         if (!o) {
-            log_->error("message \"" + m.method + "\" for \"" + m.object + "\" dropped: no active object of that name");
+            log_->error("message \"" + m.method + "\" for \"" + m.object +
+                        "\" dropped: no active object of that name");
             continue;
         }
         sendMessage(*o, m.method, m.value ? MethodArg(*m.value) : std::nullopt);
@@ -274,11 +259,9 @@ void Runtime::startPendingComponents() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = resolve(startQueue_[i]);
         if (!c) continue;
-        c->startQueued_ = false;
-        if (c->started_ || !c->enabledNotified_ || c->destroyQueued_ || c->object_->pendingDestroy_) continue;
-        c->started_ = true;
+        if (!c->life_.start(c->object_->pendingDestroy_)) continue;
         guarded(*c, "onStarted", [c] { c->onStarted(); });
-        if (c->enabledNotified_) joinFrameLists(*c);
+        if (c->life_.enabledNotified()) joinFrameLists(*c);
     }
     startQueue_.clear();
 }
@@ -340,29 +323,20 @@ void Runtime::leaveFrameLists(Component& c) {
 
 void Runtime::notifyActivated(Component& c) {
     SceneObject& o = *c.object_;
-    if (c.destroyed_ || !o.activeInHierarchy_) return;
-    if (!c.created_) {
-        c.created_ = true;
-        guarded(c, "onCreated", [&c] { c.onCreated(); });
-    }
-    if (c.enabled_ && !c.enabledNotified_ && o.activeInHierarchy_ && !c.destroyed_) {
-        c.enabledNotified_ = true;
+    if (c.life_.destroyed() || !o.activeInHierarchy_) return;
+    if (c.life_.create()) guarded(c, "onCreated", [&c] { c.onCreated(); });
+    if (c.enabled_ && o.activeInHierarchy_ && c.life_.enable()) {
         guarded(c, "onEnabled", [&c] { c.onEnabled(); });
-        if (!c.enabledNotified_) return;
-        if (!c.started_) {
-            if (!c.startQueued_) {
-                c.startQueued_ = true;
-                startQueue_.push_back(c.handle_);
-            }
-        } else {
+        if (!c.life_.enabledNotified()) return;  // disabled again by its own notice
+        if (c.life_.started())
             joinFrameLists(c);
-        }
+        else if (c.life_.queueStart())
+            startQueue_.push_back(c.handle_);
     }
 }
 
 void Runtime::notifyDeactivated(Component& c) {
-    if (!c.enabledNotified_) return;
-    c.enabledNotified_ = false;
+    if (!c.life_.disable()) return;
     leaveFrameLists(c);
     guarded(c, "onDisabled", [&c] { c.onDisabled(); });
 }
@@ -389,7 +363,7 @@ void Runtime::deactivateTree(SceneObject& o) {
         notifyDeactivated(*o.components_[i]);
     }
     // Timed sequences end with their object's activity, whatever their component's flag.
-    for (std::size_t i = 0; i < o.components_.size(); ++i) stopSequences(*o.components_[i]);
+    for (std::size_t i = 0; i < o.components_.size(); ++i) scheduler_.stop(*o.components_[i]);
 }
 
 void Runtime::objectActiveChanged(SceneObject& o) {
@@ -406,7 +380,7 @@ void Runtime::objectActiveChanged(SceneObject& o) {
 }
 
 void Runtime::componentEnabledChanged(Component& c) {
-    if (c.destroyed_ || !c.object_->scene_->playing) return;
+    if (c.life_.destroyed() || !c.object_->scene_->playing) return;
     if (c.enabled_)
         notifyActivated(c);
     else
@@ -435,7 +409,7 @@ Component& Runtime::attachComponent(SceneObject& o, std::unique_ptr<Component> c
     return c;
 }
 
-// Objects and lookups --------------------------------------------------------------------------
+// Objects --------------------------------------------------------------------------------------
 
 SceneObject& Runtime::createObjectIn(Scene& scene, std::string name, SceneObject* parent) {
     std::uint32_t idx;
@@ -466,8 +440,10 @@ SceneObject& Runtime::createObjectIn(Scene& scene, std::string name, SceneObject
 }
 
 SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
-    return createObjectIn(parent ? *parent->scene_ : *active_, std::move(name), parent);
+    return createObjectIn(parent ? *parent->scene_ : activeScene(), std::move(name), parent);
 }
+
+// Destruction ----------------------------------------------------------------------------------
 
 void Runtime::destroy(SceneObject& o) {
     if (o.pendingDestroy_) return;
@@ -476,19 +452,61 @@ void Runtime::destroy(SceneObject& o) {
 }
 
 void Runtime::destroy(Component& c) {
-    if (c.destroyQueued_) return;
-    c.destroyQueued_ = true;
+    if (!c.life_.queueDestroy()) return;
     componentDestroyQueue_.push_back(c.handle_);
 }
 
+namespace {
+/// Walks a destruction queue in passes: the entries there when a pass begins are its own, and
+/// what their notices queue behind them is the next pass's (walked in the same go, so the order
+/// stays that of queuing). False when `passes` reaches the cap first; the entries not reached
+/// stay queued.
+template <class Handle, class Destroy>
+bool walkDestroyQueue(std::vector<Handle>& queue, int& passes, Destroy destroyOne) {
+    std::size_t passEnd = queue.size();
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (i == passEnd) {
+            if (++passes >= Runtime::kMaxDestroyPasses) {
+                queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(i));
+                return false;
+            }
+            passEnd = queue.size();
+        }
+        const Handle h = queue[i];  // a copy: the notices may grow the queue
+        destroyOne(h);
+    }
+    queue.clear();
+    return true;
+}
+}  // namespace
+
 void Runtime::destroyPending() {
+    // The passes of one frame share one budget (a load between frames has one of its own):
+    // destroyed notices that destroy more every time would otherwise hold the frame forever.
+    if (!inFrame_) {
+        destroyPasses_ = 0;
+        destroyCapped_ = false;
+    }
+    if (destroyCapped_) return;
+    const auto destroyObject = [this](ObjectHandle h) {
+        if (SceneObject* o = resolve(h)) destroyNow(*o);
+    };
+    const auto destroyComponent = [this](ComponentHandle h) {
+        if (Component* c = resolve(h)) destroyComponentNow(*c);
+    };
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
-            if (SceneObject* o = resolve(destroyQueue_[i])) destroyNow(*o);
-        destroyQueue_.clear();
-        for (std::size_t i = 0; i < componentDestroyQueue_.size(); ++i)
-            if (Component* c = resolve(componentDestroyQueue_[i])) destroyComponentNow(*c);
-        componentDestroyQueue_.clear();
+        if (destroyPasses_ >= kMaxDestroyPasses ||
+            !walkDestroyQueue(destroyQueue_, destroyPasses_, destroyObject) ||
+            !walkDestroyQueue(componentDestroyQueue_, destroyPasses_, destroyComponent)) {
+            destroyCapped_ = true;
+            log_->error("destruction stopped after " + std::to_string(kMaxDestroyPasses) +
+                        " passes: destroyed notices keep destroying more; " +
+                        std::to_string(destroyQueue_.size()) + " objects and " +
+                        std::to_string(componentDestroyQueue_.size()) +
+                        " components wait for the next frame");
+            return;
+        }
+        ++destroyPasses_;
     }
 }
 
@@ -505,10 +523,10 @@ void Runtime::destroyNow(SceneObject& o) {
         SceneObject& x = **it;
         for (std::size_t i = 0; i < x.components_.size(); ++i) {
             Component& c = *x.components_[i];
-            stopSequences(c);
-            if (c.destroyed_) continue;
-            if (c.created_ && playing) guarded(c, "onDestroyed", [&c] { c.onDestroyed(); });
-            c.destroyed_ = true;
+            scheduler_.stop(c);
+            if (c.life_.destroyed()) continue;
+            if (c.life_.created() && playing) guarded(c, "onDestroyed", [&c] { c.onDestroyed(); });
+            c.life_.markDestroyed();
         }
     }
     // Detach and free.
@@ -526,19 +544,7 @@ void Runtime::releaseTree(SceneObject& o) {
     for (SceneObject* x : order)
         for (auto& c : x->components_) {
             leaveFrameLists(*c);
-            for (std::uint32_t s : c->sequences_) {
-                auto h = sequences_[s].coroutine;
-                if (!h) continue;
-                if (h.promise().state & Sequence::kRunning) {
-                    h.promise().state |= Sequence::kCancelled;  // its resumer ends it
-                    continue;
-                }
-                unlistNextFrame(h);
-                sequences_[s] = {};
-                freeSequences_.push_back(s);
-                h.destroy();
-            }
-            c->sequences_.clear();
+            scheduler_.release(*c);
             components_[c->handle_.index] = {};
             freeComponents_.push_back(c->handle_.index);
         }
@@ -553,24 +559,29 @@ void Runtime::releaseTree(SceneObject& o) {
 }
 
 void Runtime::destroyComponentNow(Component& c) {
-    if (c.destroyed_) return;
+    if (c.life_.destroyed()) return;
     notifyDeactivated(c);
-    stopSequences(c);
-    if (c.created_ && c.object_->scene_->playing) guarded(c, "onDestroyed", [&c] { c.onDestroyed(); });
-    c.destroyed_ = true;
+    scheduler_.stop(c);
+    if (c.life_.created() && c.object_->scene_->playing)
+        guarded(c, "onDestroyed", [&c] { c.onDestroyed(); });
+    c.life_.markDestroyed();
     leaveFrameLists(c);
     components_[c.handle_.index] = {};
     freeComponents_.push_back(c.handle_.index);
     auto& list = c.object_->components_;
-    list.erase(std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }));
+    list.erase(
+        std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; }));
 }
+
+// Hierarchy and lookups ------------------------------------------------------------------------
 
 void Runtime::keepAcrossLoads(SceneObject& o) {
     SceneObject& root = o.root();
-    if (root.scene_ == survivors_ || !root.scene_->playing) return;
+    Scene* survivors = &loader_.survivors();
+    if (root.scene_ == survivors || !root.scene_->playing) return;
     std::erase(root.scene_->roots, &root);
-    survivors_->roots.push_back(&root);
-    root.forEachInTree(true, [this](SceneObject& x) { x.scene_ = survivors_; });
+    survivors->roots.push_back(&root);
+    root.forEachInTree(true, [survivors](SceneObject& x) { x.scene_ = survivors; });
 }
 
 void Runtime::reparent(SceneObject& o, SceneObject* parent) {
@@ -604,7 +615,7 @@ Component* Runtime::resolve(ComponentHandle h) const {
 
 std::vector<SceneObject*> Runtime::loadedRoots() const {
     std::vector<SceneObject*> roots;
-    for (const auto& s : scenes_)
+    for (const auto& s : loader_.scenes())
         if (s->loaded && s->playing) roots.insert(roots.end(), s->roots.begin(), s->roots.end());
     std::sort(roots.begin(), roots.end(),
               [](const SceneObject* a, const SceneObject* b) { return a->serial() < b->serial(); });
@@ -617,7 +628,8 @@ SceneObject* walkPath(SceneObject& from, std::string_view rest, bool activeOnly)
     if (rest.empty()) return &from;
     const auto slash = rest.find('/');
     const std::string_view head = rest.substr(0, slash);
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    const std::string_view tail =
+        slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     for (SceneObject* c : from.children())
         if (c->name() == head)
             if (SceneObject* found = walkPath(*c, tail, activeOnly)) return found;
@@ -632,11 +644,13 @@ SceneObject* findInTree(SceneObject& o, const auto& pred) {
     return nullptr;
 }
 
-SceneObject* findPathIn(const std::vector<SceneObject*>& roots, std::string_view path, bool activeOnly) {
+SceneObject* findPathIn(const std::vector<SceneObject*>& roots, std::string_view path,
+                        bool activeOnly) {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view tail =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (SceneObject* r : roots)
         if (r->name() == head)
             if (SceneObject* f = walkPath(*r, tail, activeOnly)) return f;
@@ -648,13 +662,16 @@ SceneObject* Runtime::findActive(std::string_view name) const {
     const auto roots = loadedRoots();
     if (name.find('/') != std::string_view::npos) return findPathIn(roots, name, true);
     for (SceneObject* r : roots)
-        if (SceneObject* f = findInTree(*r, [name](const SceneObject& o) { return o.name() == name; })) return f;
+        if (SceneObject* f =
+                findInTree(*r, [name](const SceneObject& o) { return o.name() == name; }))
+            return f;
     return nullptr;
 }
 
 SceneObject* Runtime::findActiveWithTag(std::string_view tag) const {
     for (SceneObject* r : loadedRoots())
-        if (SceneObject* f = findInTree(*r, [tag](const SceneObject& o) { return o.tag() == tag; })) return f;
+        if (SceneObject* f = findInTree(*r, [tag](const SceneObject& o) { return o.tag() == tag; }))
+            return f;
     return nullptr;
 }
 
@@ -663,7 +680,7 @@ SceneObject* Runtime::findPath(std::string_view path) const {
 }
 
 void Runtime::forEachObject(const std::function<void(SceneObject&, bool)>& fn) const {
-    for (const auto& s : scenes_) {
+    for (const auto& s : loader_.scenes()) {
         // Scenes being built by an async load are in memory but not loaded.
         const bool loaded = s->loaded;
         const std::vector<SceneObject*> roots = s->roots;
@@ -697,7 +714,7 @@ int Runtime::sendMessage(SceneObject& o, std::string_view method, MethodArg arg)
     bool refused = false;
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
-        if (c.destroyed_) continue;
+        if (c.life_.destroyed()) continue;
         const MethodInfo* m = c.class_->findMethod(method);
         if (!m) continue;
         CallStatus status = CallStatus::Done;
@@ -705,410 +722,26 @@ int Runtime::sendMessage(SceneObject& o, std::string_view method, MethodArg arg)
         if (status == CallStatus::BadArgument) {
             refused = true;
             log_->error(c.classInfo().name + "." + std::string(method) + " on \"" + o.name() +
-                       "\" cannot take the value \"" + std::string(arg.value_or("")) + "\"");
+                        "\" cannot take the value \"" + std::string(arg.value_or("")) + "\"");
         } else {
             ++ran;
         }
     }
     if (ran == 0 && !refused)
-        log_->error("no component of \"" + o.name() + "\" has the method \"" + std::string(method) + "\"");
+        log_->error("no component of \"" + o.name() + "\" has the method \"" + std::string(method) +
+                    "\"");
     return ran;
 }
 
-void Runtime::queueMessage(std::string objectName, std::string method, std::optional<std::string> value) {
+void Runtime::queueMessage(std::string objectName, std::string method,
+                           std::optional<std::string> value) {
     messages_.push_back({std::move(objectName), std::move(method), std::move(value)});
-}
-
-// Sequences and delayed calls ------------------------------------------------------------------
-
-std::uint32_t Runtime::allocSequenceSlot() {
-    if (!freeSequences_.empty()) {
-        const std::uint32_t i = freeSequences_.back();
-        freeSequences_.pop_back();
-        return i;
-    }
-    sequences_.push_back({});
-    return static_cast<std::uint32_t>(sequences_.size() - 1);
-}
-
-SequenceHandle Runtime::startSequence(Component& owner, const char* name, Sequence sequence) {
-    Sequence::Handle h = sequence.release();
-    if (!h) return {};
-    if (owner.destroyed_ || !owner.object_->activeInHierarchy_ || !owner.object_->scene_->playing) {
-        log_->error(std::string("sequence \"") + name + "\" of " + owner.classInfo().name + " not started: object \"" +
-                   owner.object().name() + "\" is inactive");
-        h.destroy();
-        return {};
-    }
-    const std::uint32_t idx = allocSequenceSlot();
-    const std::uint32_t gen = nextGeneration();
-    sequences_[idx] = SequenceSlot{h, gen, owner.handle_, name};
-    h.promise().runtime = this;
-    h.promise().self = {idx, gen};
-    h.promise().nextFrame = &nextFrame_;
-    owner.sequences_.push_back(idx);
-    resumeSequence(idx, gen);
-    return {idx, gen};
-}
-
-void Runtime::stopSequences(Component& owner) {
-    for (std::size_t i = owner.sequences_.size(); i-- > 0;) {
-        if (i >= owner.sequences_.size()) continue;
-        const std::uint32_t idx = owner.sequences_[i];
-        std::uint8_t& state = sequences_[idx].coroutine.promise().state;
-        if (state & Sequence::kRunning)
-            state |= Sequence::kCancelled;  // ends when it next suspends
-        else
-            finishSequence(idx);
-    }
-}
-
-void Runtime::resumeSequence(std::uint32_t idx, std::uint32_t gen) {
-    if (idx >= sequences_.size()) return;
-    // A free slot has generation 0, which no handle carries.
-    if (sequences_[idx].generation != gen) return;
-    const Sequence::Handle h = sequences_[idx].coroutine;
-    Sequence::promise_type& p = h.promise();
-    if (p.state & Sequence::kRunning) return;
-    p.state = Sequence::kRunning;
-    h.resume();
-    const std::uint8_t state = p.state;
-    p.state = 0;
-    // An error ends the coroutine too (it reaches its final suspension).
-    if (h.done() || (state & Sequence::kCancelled)) [[unlikely]]
-        endResumedSequence(idx);
-}
-
-void Runtime::runNextFramePass() {
-    // The entries present when the frame began are this frame's; a sequence that waits for the
-    // next frame again keeps its entry, compacted in place, and what was queued meanwhile moves
-    // down behind the kept ones. Every entry names a live coroutine or none (see
-    // unlistNextFrame), so a resume here needs no slot lookup.
-    const std::size_t taken = nextFrameTaken_;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < taken; ++i) {
-        const std::coroutine_handle<> entry = nextFrame_[i];
-        if (!entry) continue;
-        const Sequence::Handle h = Sequence::Handle::from_address(entry.address());
-        Sequence::promise_type& p = h.promise();
-        // Never running: a running sequence waits for nothing, and the entry of the one running
-        // now is behind the pass.
-        p.state = Sequence::kRunning | Sequence::kInNextFramePass;
-        h.resume();
-        const std::uint8_t state = p.state;
-        if (h.done() || (state & Sequence::kCancelled)) [[unlikely]] {
-            p.state = 0;
-            endResumedSequence(p.self.index);  // clears its entry
-            continue;
-        }
-        p.state = 0;
-        if (state & Sequence::kWaitsAgain) {
-            if (kept != i) [[unlikely]] {
-                p.nextFramePos = static_cast<std::uint32_t>(kept);
-                nextFrame_[kept] = entry;
-            }
-            ++kept;
-        } else {
-            p.nextFramePos = Sequence::kNotListed;
-        }
-    }
-    if (kept != taken) {
-        for (std::size_t i = taken; i < nextFrame_.size(); ++i) {
-            const std::coroutine_handle<> entry = nextFrame_[i];
-            if (!entry) continue;
-            Sequence::Handle::from_address(entry.address()).promise().nextFramePos = static_cast<std::uint32_t>(kept);
-            nextFrame_[kept++] = entry;
-        }
-        nextFrame_.resize(kept);
-    }
-    nextFrameTaken_ = 0;
-}
-
-void Sequence::promise_type::listNextFrame(std::coroutine_handle<> self) {
-    nextFramePos = static_cast<std::uint32_t>(nextFrame->size());
-    nextFrame->push_back(self);
-}
-
-void Runtime::unlistNextFrame(Sequence::Handle h) {
-    Sequence::promise_type& p = h.promise();
-    if (p.nextFramePos == Sequence::kNotListed) return;
-    nextFrame_[p.nextFramePos] = {};
-    p.nextFramePos = Sequence::kNotListed;
-}
-
-void Runtime::endResumedSequence(std::uint32_t idx) {
-    SequenceSlot& s = sequences_[idx];
-    if (std::exception_ptr error = s.coroutine.promise().error) {
-        std::string what = "unknown error";
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        if (Component* owner = resolve(s.owner)) reportError(*owner, s.name, what);
-    }
-    finishSequence(idx);
-}
-
-void Runtime::finishSequence(std::uint32_t idx) {
-    SequenceSlot& s = sequences_[idx];
-    Sequence::Handle h = s.coroutine;
-    if (!h) return;
-    if (Component* owner = resolve(s.owner)) swapRemove(owner->sequences_, idx);
-    unlistNextFrame(h);
-    s = {};
-    freeSequences_.push_back(idx);
-    h.destroy();
-}
-
-void Runtime::queueWait(Sequence::Handle h, WaitKind kind, double seconds) {
-    if (!(seconds > 0)) seconds = 0;  // also catches NaN
-    const SequenceHandle self = h.promise().self;
-    // Each wait is built in place: a Timer assembled on the stack and then copied in would make
-    // the copy's wide loads wait on the narrow stores that built it, on every resume.
-    auto queue = [&](std::vector<Timer>& list, double due) {
-        list.emplace_back(due, timerOrder_++, time_.frameCount, self.index, self.generation, nullptr);
-    };
-    switch (kind) {
-        case WaitKind::ScaledSeconds:
-            queue(scaledTimers_, time_.time + seconds);
-            std::push_heap(scaledTimers_.begin(), scaledTimers_.end(), TimerLater{});
-            break;
-        case WaitKind::RealSeconds:
-            queue(realTimers_, time_.realTime + seconds);
-            std::push_heap(realTimers_.begin(), realTimers_.end(), TimerLater{});
-            break;
-        case WaitKind::NextFrame:
-            h.promise().waitNextFrame(h);
-            break;
-        case WaitKind::EndOfFrame:
-            queue(endOfFrameWaits_, 0);
-            break;
-    }
-}
-
-void Runtime::invokeLater(Component& c, std::string_view method, double seconds) {
-    const MethodInfo* m = c.class_->findMethod(method);
-    if (!m) {
-        log_->error("delayed call of \"" + std::string(method) + "\" on \"" + c.object().name() + "\": " +
-                   c.classInfo().name + " has no such method");
-        return;
-    }
-    if (!(seconds > 0)) seconds = 0;
-    scaledTimers_.push_back(Timer{time_.time + seconds, timerOrder_++, time_.frameCount, c.handle_.index,
-                                  c.handle_.generation, m});
-    std::push_heap(scaledTimers_.begin(), scaledTimers_.end(), TimerLater{});
-}
-
-void Runtime::runDueTimers() {
-    runNextFramePass();
-    runTimerHeap(scaledTimers_, time_.time);
-    runTimerHeap(realTimers_, time_.realTime);
-}
-
-void Runtime::runTimerHeap(std::vector<Timer>& heap, double now) {
-    timerStash_.clear();
-    while (!heap.empty() && heap.front().due <= now + kDueEpsilon) {
-        std::pop_heap(heap.begin(), heap.end(), TimerLater{});
-        const Timer t = heap.back();
-        heap.pop_back();
-        if (t.frame >= time_.frameCount) {
-            timerStash_.push_back(t);
-            continue;
-        }
-        if (t.method) {
-            if (Component* c = resolve(ComponentHandle{t.index, t.generation})) {
-                CallStatus status = CallStatus::Done;
-                guarded(*c, t.method->name, [&] { status = t.method->invoke(*c, std::nullopt); });
-                if (status == CallStatus::BadArgument)
-                    log_->error("delayed call of \"" + t.method->name + "\" on \"" + c->object().name() +
-                               "\": the method needs an argument");
-            }
-        } else {
-            resumeSequence(t.index, t.generation);
-        }
-    }
-    for (const Timer& t : timerStash_) {
-        heap.push_back(t);
-        std::push_heap(heap.begin(), heap.end(), TimerLater{});
-    }
-    timerStash_.clear();
-}
-
-void Runtime::runEndOfFrameWaits() {
-    // Waits queued from here on (a sequence that waits for the end of the frame again) belong to
-    // the next frame's end.
-    if (endOfFrameWaits_.empty()) return;
-    endOfFrameRunning_.swap(endOfFrameWaits_);
-    for (const Timer& t : endOfFrameRunning_) resumeSequence(t.index, t.generation);
-    endOfFrameRunning_.clear();
 }
 
 // Scenes ---------------------------------------------------------------------------------------
 
-Scene& Runtime::newScene(std::string name, bool playing) {
-    auto s = std::make_unique<Scene>();
-    s->id = nextSceneId_++;
-    s->name = std::move(name);
-    s->playing = playing;
-    scenes_.push_back(std::move(s));
-    return *scenes_.back();
-}
-
-Scene& Runtime::createEditingScene(std::string name) { return newScene(std::move(name), false); }
-
-void Runtime::discardScene(Scene& scene) {
-    const std::vector<SceneObject*> roots = scene.roots;
-    for (SceneObject* r : roots) releaseTree(*r);
-    scene.roots.clear();
-    std::erase_if(scenes_, [&scene](const auto& p) { return p.get() == &scene; });
-}
-
-const std::filesystem::path* Runtime::buildPath(int buildIndex) {
-    const std::filesystem::path* p = buildList_.at(buildIndex);
-    if (!p) log_->error("scene load: no scene with build index " + std::to_string(buildIndex) + " in the build list");
-    return p;
-}
-
-void Runtime::loadScene(int buildIndex) {
-    if (const auto* p = buildPath(buildIndex)) pendingLoad_ = PendingLoad{*p, buildIndex, nullptr};
-}
-
-void Runtime::loadSceneFile(std::filesystem::path file, int buildIndex) {
-    pendingLoad_ = PendingLoad{std::move(file), buildIndex, nullptr};
-}
-
-std::shared_ptr<AsyncSceneLoad> Runtime::loadSceneAsync(int buildIndex) {
-    auto handle = std::make_shared<AsyncSceneLoad>();
-    handle->buildIndex_ = buildIndex;
-    if (const auto* p = buildPath(buildIndex))
-        pendingLoad_ = PendingLoad{*p, buildIndex, handle};
-    else
-        handle->failed_ = true;
-    return handle;
-}
-
-bool Runtime::loadSceneFileNow(const std::filesystem::path& file, int buildIndex) {
-    if (inFrame_) {
-        // Code running inside a frame cannot pull the scene from under the notices still
-        // running: the load waits for the end of this frame.
-        loadSceneFile(file, buildIndex);
-        return true;
-    }
-    return replaceWithFile(file, buildIndex);
-}
-
-bool Runtime::replaceWithFile(const std::filesystem::path& file, int buildIndex) {
-    Scene& staged = newScene(file.stem().string(), false);
-    try {
-        SceneStager stager(*this, file, staged);
-        stager.buildAll();
-    } catch (const SceneFileError& e) {
-        log_->error(e.what());
-        discardScene(staged);
-        return false;
-    }
-    replaceActiveScene(staged, buildIndex, file);
-    destroyPending();
-    return true;
-}
-
-void Runtime::advanceSceneLoads() {
-    if (pendingLoad_) {
-        PendingLoad p = std::move(*pendingLoad_);
-        pendingLoad_.reset();
-        if (stager_) {  // a newer request replaces the load still being built
-            discardScene(stager_->scene());
-            stager_.reset();
-            if (stagerHandle_) stagerHandle_->failed_ = true;
-            stagerHandle_.reset();
-        }
-        if (!p.async) {
-            replaceWithFile(p.file, p.buildIndex);
-            return;
-        }
-        Scene& staged = newScene(p.file.stem().string(), false);
-        try {
-            stager_ = std::make_unique<SceneStager>(*this, p.file, staged);
-        } catch (const SceneFileError& e) {
-            log_->error(e.what());
-            discardScene(staged);
-            p.async->failed_ = true;
-            return;
-        }
-        stagerHandle_ = p.async;
-        stagerBuildIndex_ = p.buildIndex;
-        stagerFile_ = p.file;
-    }
-    if (!stager_) return;
-    bool done = false;
-    try {
-        done = stager_->step(options_.asyncObjectsPerFrame, options_.asyncSecondsPerFrame);
-    } catch (const SceneFileError& e) {
-        log_->error(e.what());
-        discardScene(stager_->scene());
-        stager_.reset();
-        stagerHandle_->failed_ = true;
-        stagerHandle_.reset();
-        return;
-    }
-    stagerHandle_->progress_ = 0.9f * stager_->fraction();
-    if (!done) return;
-    Scene& staged = stager_->scene();
-    stager_.reset();
-    auto handle = std::move(stagerHandle_);
-    replaceActiveScene(staged, stagerBuildIndex_, stagerFile_);
-    handle->progress_ = 1.0f;
-    handle->done_ = true;
-}
-
-void Runtime::unloadScene(Scene& scene) {
-    scene.loaded = false;
-    // The roots list is emptied first: taking each root out of it one by one would cost a walk
-    // of the list per root.
-    std::vector<ObjectHandle> roots;
-    roots.reserve(scene.roots.size());
-    for (SceneObject* r : scene.roots) roots.push_back(r->handle());
-    scene.roots.clear();
-    for (ObjectHandle h : roots)
-        if (SceneObject* r = resolve(h)) destroyNow(*r);
-    // Objects a notice made in the ending scene meanwhile go with it.
-    while (!scene.roots.empty()) {
-        SceneObject* r = scene.roots.back();
-        scene.roots.pop_back();
-        destroyNow(*r);
-    }
-    std::erase_if(scenes_, [&scene](const auto& p) { return p.get() == &scene; });
-}
-
-void Runtime::replaceActiveScene(Scene& staged, int buildIndex, const std::filesystem::path& file) {
-    Scene* old = active_;
-    active_ = &staged;  // objects created by the old scene's last notices land in the new one
-    unloadScene(*old);
-    // A file loaded by path still gets its build index when the build list has it, so that a
-    // reload finds it again.
-    staged.buildIndex = buildIndex >= 0 ? buildIndex : buildList_.indexOf(file);
-    staged.path = file;
-    staged.playing = true;
-    staged.loaded = true;
-    const std::vector<SceneObject*> roots = staged.roots;
-    for (SceneObject* r : roots)
-        if (resolve(r->handle())) activateTree(*r);
-    sceneLoaded.raise(staged);
-}
-
-void Runtime::commitRoots(Scene& staged, Scene& target) {
-    const std::vector<SceneObject*> roots = staged.roots;
-    staged.roots.clear();
-    for (SceneObject* r : roots) {
-        target.roots.push_back(r);
-        r->forEachInTree(true, [&target](SceneObject& x) { x.scene_ = &target; });
-    }
-    std::erase_if(scenes_, [&staged](const auto& p) { return p.get() == &staged; });
-    if (!target.playing) return;
-    for (SceneObject* r : roots)
-        if (resolve(r->handle())) activateTree(*r);
+Scene& Runtime::createEditingScene(std::string name) {
+    return loader_.newScene(std::move(name), false);
 }
 
 void Runtime::saveScene(const Scene& scene, const std::filesystem::path& file) {

@@ -1,9 +1,11 @@
 #pragma once
-// The runtime: one per process (a `restart` makes a fresh one). It owns the scene objects, the
-// loaded scenes, frame time, timed sequences and delayed calls, and the frame function.
+// The runtime: one per process (a `restart` makes a fresh one). It owns the scene objects and
+// their life-cycle notices, frame time, the frame function and the modules that serve its
+// stages; its scheduler (scheduler.hpp) runs timed sequences and delayed calls, and its scene
+// loader (scene_loader.hpp) holds the loaded scenes and loads new ones.
 //
 // Sections: construction and services · frame · objects and lookups · calls by name and
-// messages · scenes · internals.
+// messages · scenes · internals (reached by the engine's own classes only).
 
 #include <cstdint>
 #include <deque>
@@ -16,20 +18,24 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/class_registry.hpp"
-#include "platform/scene/component.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/time.hpp"
+#include "platform/scene/class_registry.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/frame_stage.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/scene/scene_loader.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "platform/scene/scheduler.hpp"
 #include "platform/scene/sequence.hpp"
 #include "platform/scene/static_event.hpp"
-#include "platform/core/time.hpp"
 #include "platform/services/native_host.hpp"
 
 namespace platform {
 
 class SceneStager;
+class RuntimeInternals;
 class PreferenceStore;
 class NativeHost;
 class DeviceClock;
@@ -51,22 +57,6 @@ struct Services {
     std::shared_ptr<ResourceStore> resources;
 };
 
-/// A part of the frame served by another module (physics, interface events, input, the
-/// preference store...). Each slot of the frame calls at most one.
-class FrameStage {
-public:
-    virtual ~FrameStage() = default;
-    virtual void run(Runtime& runtime) = 0;
-};
-
-/// A per-runtime part of the engine made on first use (the physics world, input state, the
-/// interface event system, audio output...). It lives as long as its runtime and ends before
-/// the runtime's objects do.
-class RuntimeModule {
-public:
-    virtual ~RuntimeModule() = default;
-};
-
 struct RuntimeOptions {
     /// Async loads build at most this many objects per frame (and stop early past the time
     /// budget), so small scenes load over a predictable number of frames.
@@ -77,6 +67,7 @@ struct RuntimeOptions {
 class Runtime final : public MessageQueue {
 public:
     /// A runtime without a log makes its own; a service it lacks is an error when first used.
+    /// It makes the module of every frame stage registered so far (registerFrameStage).
     explicit Runtime(Services services, RuntimeOptions options = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -97,13 +88,17 @@ public:
 
     [[nodiscard]] const Services& services() const { return services_; }
     /// Each replaces one service from the next use on (null removes it).
-    void setPreferences(std::shared_ptr<PreferenceStore> store) { services_.preferences = std::move(store); }
+    void setPreferences(std::shared_ptr<PreferenceStore> store) {
+        services_.preferences = std::move(store);
+    }
     void setHost(std::shared_ptr<NativeHost> host) { services_.host = std::move(host); }
     /// The clock follows this runtime's real time from now on.
     void setClock(std::shared_ptr<DeviceClock> clock);
     void setRandom(std::shared_ptr<RandomSource> random) { services_.random = std::move(random); }
     void setOpener(std::shared_ptr<AddressOpener> opener) { services_.opener = std::move(opener); }
-    void setResources(std::shared_ptr<ResourceStore> resources) { services_.resources = std::move(resources); }
+    void setResources(std::shared_ptr<ResourceStore> resources) {
+        services_.resources = std::move(resources);
+    }
     [[nodiscard]] PreferenceStore& preferences() const;
     [[nodiscard]] NativeHost& host() const;
     [[nodiscard]] DeviceClock& clock() const;
@@ -130,7 +125,9 @@ public:
         for (int i = 0; i < count; ++i) frame();
     }
 
-    /// The runtime's module of type T (constructed as T(Runtime&) on first use).
+    /// The runtime's module of type T (constructed as T(Runtime&) on first use). A module that
+    /// names a frame stage (T::kStage) serves it from then on if no other module does; those
+    /// registered with registerFrameStage exist from the runtime's construction.
     template <class T>
     T& module() {
         if (T* m = findModule<T>()) return *m;
@@ -138,6 +135,10 @@ public:
         auto made = std::make_unique<T>(*this);
         T& ref = *made;
         modules_.push_back(std::move(made));
+        if constexpr (requires { T::kStage; }) {
+            FrameStage*& slot = stages_[static_cast<std::size_t>(T::kStage)];
+            if (!slot) slot = &ref;
+        }
         return ref;
     }
     /// The module of type T if it exists (nullptr also while the runtime is ending).
@@ -148,9 +149,11 @@ public:
         return nullptr;
     }
 
-    enum class Stage { HostMessages, Input, Physics, InterfaceEvents };
-    /// Plugs a module into its slot of the frame; nullptr empties the slot.
-    void setStage(Stage stage, FrameStage* handler);
+    using Stage = platform::Stage;
+    /// The module serving a slot of the frame; nullptr when none does.
+    [[nodiscard]] FrameStage* stage(Stage stage) const {
+        return stages_[static_cast<std::size_t>(stage)];
+    }
 
     // Objects and lookups ----------------------------------------------------------------------
     /// Creates an active object in the active scene (under `parent` when given).
@@ -178,12 +181,14 @@ public:
     // Calls by name and messages ---------------------------------------------------------------
     /// Runs a named method on one component. Errors it raises are caught and logged as one line
     /// naming the object, component and method; the status still reports Done.
-    CallStatus callMethod(Component& component, std::string_view method, MethodArg arg = std::nullopt);
+    CallStatus callMethod(Component& component, std::string_view method,
+                          MethodArg arg = std::nullopt);
     /// Runs the method on every component of the object that has it; returns how many ran.
     /// Logs one error line when none has it.
     int sendMessage(SceneObject& object, std::string_view method, MethodArg arg = std::nullopt);
     /// A message for the active object of this name, delivered at the start of the next frame.
-    void queueMessage(std::string objectName, std::string method, std::optional<std::string> value) override;
+    void queueMessage(std::string objectName, std::string method,
+                      std::optional<std::string> value) override;
 
     /// Runs `fn` with errors caught and logged as one line naming object, component and method.
     template <class F>
@@ -199,21 +204,27 @@ public:
     void reportError(Component& c, std::string_view method, std::string_view what);
 
     // Scenes -----------------------------------------------------------------------------------
-    void setBuildList(BuildList list) { buildList_ = std::move(list); }
-    [[nodiscard]] const BuildList& buildList() const { return buildList_; }
-    [[nodiscard]] Scene& activeScene() const { return *active_; }
-    [[nodiscard]] Scene& survivorScene() const { return *survivors_; }
+    void setBuildList(BuildList list) { loader_.setBuildList(std::move(list)); }
+    [[nodiscard]] const BuildList& buildList() const { return loader_.buildList(); }
+    [[nodiscard]] Scene& activeScene() const { return loader_.active(); }
+    [[nodiscard]] Scene& survivorScene() const { return loader_.survivors(); }
     /// Replaces the active scene with the build entry at the end of this frame.
-    void loadScene(int buildIndex);
-    void reloadActiveScene() { loadScene(active_->buildIndex); }
+    void loadScene(int buildIndex) { loader_.loadScene(buildIndex); }
+    void reloadActiveScene() { loadScene(activeScene().buildIndex); }
     /// Builds the scene over the coming frames within a time budget, then replaces the active
     /// scene with it; the handle reports progress from 0 to 1 and a done flag.
-    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex) {
+        return loader_.loadSceneAsync(buildIndex);
+    }
     /// Loads a scene file directly (not from the build list) at the end of this frame.
-    void loadSceneFile(std::filesystem::path file, int buildIndex = -1);
+    void loadSceneFile(std::filesystem::path file, int buildIndex = -1) {
+        loader_.loadSceneFile(std::move(file), buildIndex);
+    }
     /// Loads a scene file now, between frames; returns false (and logs why) when it fails.
     /// Asked for from inside a frame, it loads at the end of that frame instead.
-    bool loadSceneFileNow(const std::filesystem::path& file, int buildIndex = -1);
+    bool loadSceneFileNow(const std::filesystem::path& file, int buildIndex = -1) {
+        return loader_.loadSceneFileNow(file, buildIndex, inFrame_);
+    }
     /// Writes a scene back to a file in the scene format.
     void saveScene(const Scene& scene, const std::filesystem::path& file);
     /// Builds a scene that is edited, not played: its objects get no life-cycle notices.
@@ -222,24 +233,22 @@ public:
     /// enabled notices (before they start).
     StaticEvent<const Scene&> sceneLoaded;
 
-    // Internals used by scene objects, components and sequences -------------------------------
-    void objectActiveChanged(SceneObject& object);
-    void componentEnabledChanged(Component& component);
-    Component& attachComponent(SceneObject& object, std::unique_ptr<Component> component,
-                               const ClassInfo& info, bool asInEditor);
-    void reparent(SceneObject& object, SceneObject* parent);
-    SequenceHandle startSequence(Component& owner, const char* name, Sequence sequence);
-    void stopSequences(Component& owner);
-    void queueWait(Sequence::Handle h, WaitKind kind, double seconds);
-    void invokeLater(Component& component, std::string_view method, double seconds);
-    SceneObject& createObjectIn(Scene& scene, std::string name, SceneObject* parent);
-    Scene& newScene(std::string name, bool playing);
-    void discardScene(Scene& scene);
-    /// Moves a staged scene's roots into `target` (playing) and sends their notices.
-    void commitRoots(Scene& staged, Scene& target);
     [[nodiscard]] const RuntimeOptions& options() const { return options_; }
 
+    /// Destruction runs in passes: what the destroyed notices of one pass destroy goes in the
+    /// next. Past this many passes in one frame, the rest waits for the next frame (logged once).
+    static constexpr int kMaxDestroyPasses = 100;
+
 private:
+    // The engine's own classes reach the internals below; the game and the framework cannot.
+    // Engine files and tests that must build scenes by hand use RuntimeInternals
+    // (platform/internal/runtime_internals.hpp, which only the engine rooms and tests see).
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneStager;
+    friend class SceneLoader;
+    friend class RuntimeInternals;
+
     struct ObjectSlot {
         std::unique_ptr<SceneObject> object;
         std::uint32_t generation = 0;
@@ -248,48 +257,28 @@ private:
         Component* component = nullptr;
         std::uint32_t generation = 0;
     };
-    /// Whether a sequence is running or stopped lives in its promise (`Sequence::StateBit`).
-    struct SequenceSlot {
-        Sequence::Handle coroutine;
-        std::uint32_t generation = 0;
-        ComponentHandle owner;
-        const char* name = "";
-    };
-    /// A sleeping sequence or delayed call, keyed by due time; ties keep queuing order.
-    struct Timer {
-        double due;
-        std::uint64_t order;
-        std::uint64_t frame;  ///< frame in which it was queued: never resumed in that frame
-        std::uint32_t index;
-        std::uint32_t generation;
-        const MethodInfo* method;  ///< delayed call; nullptr for a sequence
-    };
-    struct TimerLater {
-        bool operator()(const Timer& a, const Timer& b) const {
-            return a.due != b.due ? a.due > b.due : a.order > b.order;
-        }
-    };
     struct QueuedMessage {
         std::string object;
         std::string method;
         std::optional<std::string> value;
     };
-    struct PendingLoad {
-        std::filesystem::path file;
-        int buildIndex = -1;
-        std::shared_ptr<AsyncSceneLoad> async;  ///< null for a replacing load
-    };
+
+    // internals used by scene objects, components, the scene reader and the loader
+    void objectActiveChanged(SceneObject& object);
+    void componentEnabledChanged(Component& component);
+    Component& attachComponent(SceneObject& object, std::unique_ptr<Component> component,
+                               const ClassInfo& info, bool asInEditor);
+    void reparent(SceneObject& object, SceneObject* parent);
+    SceneObject& createObjectIn(Scene& scene, std::string name, SceneObject* parent);
 
     // frame stages
     void deliverQueuedMessages();
     void startPendingComponents();
     void runFrameSteps(std::vector<Component*>& list, bool late);
-    void runDueTimers();
-    void runTimerHeap(std::vector<Timer>& heap, double now);
-    void runEndOfFrameWaits();
     void destroyPending();
-    void advanceSceneLoads();
-    void runStage(Stage s);
+    void runStage(Stage s) {
+        if (FrameStage* h = stages_[static_cast<std::size_t>(s)]) h->run(*this);
+    }
 
     // notices
     void activateTree(SceneObject& object);
@@ -304,21 +293,6 @@ private:
     void destroyComponentNow(Component& c);
     void releaseTree(SceneObject& object);
 
-    // sequences
-    void resumeSequence(std::uint32_t index, std::uint32_t generation);
-    void finishSequence(std::uint32_t index);
-    void endResumedSequence(std::uint32_t index);
-    void runNextFramePass();
-    /// Clears the sequence's entry in the next-frame list, if it has one, before it is destroyed.
-    void unlistNextFrame(Sequence::Handle h);
-    std::uint32_t allocSequenceSlot();
-
-    // scenes
-    void replaceActiveScene(Scene& staged, int buildIndex, const std::filesystem::path& file);
-    bool replaceWithFile(const std::filesystem::path& file, int buildIndex);
-    void unloadScene(Scene& scene);
-    const std::filesystem::path* buildPath(int buildIndex);
-
     RuntimeOptions options_;
     Runtime* previous_ = nullptr;
     std::uint16_t world_ = 0;
@@ -327,7 +301,7 @@ private:
     float masterVolume_ = 1.0f;
     double frameDuration_ = 1.0 / 60.0;
     bool inFrame_ = false;
-    FrameStage* stages_[4] = {};
+    FrameStage* stages_[kStageCount] = {};
     std::vector<std::unique_ptr<RuntimeModule>> modules_;
     bool tearingDown_ = false;
     Services services_;
@@ -345,36 +319,29 @@ private:
     std::size_t lateHoles_ = 0;
     int walkingFrameList_ = 0;
 
-    std::vector<SequenceSlot> sequences_;
-    std::vector<std::uint32_t> freeSequences_;
-    std::vector<Timer> scaledTimers_;  ///< min-heap on due scaled time
-    std::vector<Timer> realTimers_;    ///< min-heap on due real time
-    NextFrameList nextFrame_;         ///< sequences waiting for a next frame
-    std::size_t nextFrameTaken_ = 0;  ///< entries queued before this frame began: resumed in it
-    std::vector<Timer> endOfFrameWaits_;
-    std::vector<Timer> endOfFrameRunning_;
-    std::vector<Timer> timerStash_;
-    std::uint64_t timerOrder_ = 0;
-
     std::vector<QueuedMessage> messages_;
     std::vector<QueuedMessage> messagesRunning_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<ComponentHandle> componentDestroyQueue_;
+    int destroyPasses_ = 0;       ///< destruction passes run in this frame
+    bool destroyCapped_ = false;  ///< the cap stopped destruction in this frame (logged once)
 
-    BuildList buildList_;
-    std::vector<std::unique_ptr<Scene>> scenes_;
-    Scene* active_ = nullptr;
-    Scene* survivors_ = nullptr;
-    std::uint32_t nextSceneId_ = 1;
-    std::optional<PendingLoad> pendingLoad_;
-    std::unique_ptr<SceneStager> stager_;  ///< the async load being built
-    std::shared_ptr<AsyncSceneLoad> stagerHandle_;
-    int stagerBuildIndex_ = -1;
-    std::filesystem::path stagerFile_;
+    Scheduler scheduler_{*this, time_};
+    SceneLoader loader_{*this};
 };
 
+/// Registers module T (a RuntimeModule and FrameStage that names its slot as T::kStage, built
+/// as T(Runtime&)) for its stage, for runtimes built from now on.
+template <class T>
+void registerFrameStage() {
+    registerFrameStage(T::kStage,
+                       [](Runtime& runtime) -> FrameStage& { return runtime.module<T>(); });
+}
+
 /// The log of the runtime running now, for the class-level operations (see Runtime::current).
-inline Log& currentLog() { return Runtime::current().log(); }
+inline Log& currentLog() {
+    return Runtime::current().log();
+}
 
 /// Calls `method` on the runtime's host under `policy`; the Logged line goes to its log.
 inline void callHost(Runtime& runtime, HostPolicy policy, std::string_view method,

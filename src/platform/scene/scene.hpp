@@ -49,7 +49,7 @@ public:
     [[nodiscard]] int buildIndex() const { return buildIndex_; }
 
 private:
-    friend class Runtime;
+    friend class SceneLoader;
     friend class SceneStager;
     float progress_ = 0.0f;
     bool done_ = false;

@@ -86,6 +86,7 @@ public:
 
 private:
     friend class Runtime;
+    friend class SceneLoader;
     Component& attach(std::unique_ptr<Component> c, const ClassInfo& info, bool asInEditor);
 
     Runtime& runtime_;

@@ -9,7 +9,7 @@ namespace platform {
 template <class T>
 T* SceneObject::getComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.destroyed()) return t;
     return nullptr;
 }
 
@@ -17,7 +17,7 @@ template <class T>
 std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.destroyed()) out.push_back(t);
     return out;
 }
 

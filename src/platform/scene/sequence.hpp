@@ -26,10 +26,10 @@
 
 namespace platform {
 
-class Runtime;
+class Scheduler;
 
-/// The runtime's list of sequences waiting for the next frame. A sequence ended while it waits
-/// leaves an empty entry behind; the runtime resumes the entries present when a frame begins, so
+/// The scheduler's list of sequences waiting for the next frame. A sequence ended while it waits
+/// leaves an empty entry behind; the scheduler resumes the entries present when a frame begins, so
 /// one queued during a frame is never resumed in that same frame.
 using NextFrameList = std::vector<std::coroutine_handle<>>;
 
@@ -45,11 +45,11 @@ public:
     static constexpr std::uint32_t kNotListed = 0xffffffffu;
 
     struct promise_type {
-        Runtime* runtime = nullptr;
+        Scheduler* scheduler = nullptr;  ///< of the runtime that runs it
         SequenceHandle self;
         std::exception_ptr error;
-        /// The runtime's next-frame list, and this sequence's entry in it (or kNotListed). The
-        /// runtime clears the entry when the sequence ends, so the list never names a destroyed
+        /// The scheduler's next-frame list, and this sequence's entry in it (or kNotListed). The
+        /// scheduler clears the entry when the sequence ends, so the list never names a destroyed
         /// coroutine and resuming from it needs no lookup.
         NextFrameList* nextFrame = nullptr;
         std::uint32_t nextFramePos = kNotListed;
@@ -114,9 +114,9 @@ struct SequenceWait {
 [[nodiscard]] inline SequenceWait waitRealSeconds(double realSeconds) {
     return {WaitKind::RealSeconds, realSeconds};
 }
-/// Waiting for the next frame queues the coroutine straight into the runtime's list.
+/// Waiting for the next frame queues the coroutine straight into the scheduler's list.
 struct NextFrameWait {
-    /// Seen as a general wait, it goes through the runtime like the others.
+    /// Seen as a general wait, it goes through the scheduler like the others.
     operator SequenceWait() const { return {WaitKind::NextFrame, 0.0}; }
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const { h.promise().waitNextFrame(h); }

@@ -32,11 +32,9 @@ void searchLayer(const SceneObject& o, const SceneObject& layerRoot, glm::vec2 p
 
 }  // namespace
 
-InterfaceEvents::InterfaceEvents(Runtime& runtime) : runtime_(runtime) {
-    runtime_.setStage(Runtime::Stage::InterfaceEvents, this);
-}
+InterfaceEvents::InterfaceEvents(Runtime& runtime) : runtime_(runtime) {}
 
-InterfaceEvents::~InterfaceEvents() { runtime_.setStage(Runtime::Stage::InterfaceEvents, nullptr); }
+InterfaceEvents::~InterfaceEvents() = default;
 
 void InterfaceEvents::run(Runtime& runtime) {
     const Input& input = Input::of(runtime);

@@ -15,7 +15,8 @@
 // value). Moves while held drag the control. The release clicks the control when it ends over
 // the same control, which must still accept presses.
 //
-// The event system is made with the first interface layer that becomes enabled and reads the
+// The event system serves the interface slot of the frame: made with the runtime once registered
+// for that stage, else with the first interface layer that becomes enabled. It reads the
 // runtime's input (the pointer and touches) each frame; the press/move/release calls below serve
 // that stage and tests. Touch ids are those of the input (>= 0); the pointer is kMousePointer.
 
@@ -42,6 +43,7 @@ struct PointerEvent {
 
 class InterfaceEvents final : public RuntimeModule, public FrameStage {
 public:
+    static constexpr Stage kStage = Stage::InterfaceEvents;
     static constexpr int kMousePointer = -1;
 
     explicit InterfaceEvents(Runtime& runtime);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/internal/runtime_internals.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/scene/scene.hpp"
@@ -138,7 +139,7 @@ TEST(Camera, ALensThatCannotProjectFallsBackToTheDefault) {
         SCOPED_TRACE(c.name);
         const std::string text = std::string(R"({"objects": [{"name": "Cam", "components": [{"class": "Camera", "fields": {)") +
                                  c.fields + "}}]}]}";
-        Scene& staged = w.rt().newScene("Lens", false);
+        Scene& staged = internals(w.rt()).newScene("Lens", false);
         SceneStager(w.rt(), nlohmann::json::parse(text), "lens.json", staged).buildAll();
         const glm::mat4 m = staged.roots.front()->getComponent<Camera>()->projectionMatrix();
         for (int col = 0; col < 4; ++col)
@@ -149,6 +150,6 @@ TEST(Camera, ALensThatCannotProjectFallsBackToTheDefault) {
                 }
             }
         EXPECT_GT(m[2][2], 0.0f);  // depth grows away from the camera
-        w.rt().discardScene(staged);
+        internals(w.rt()).discardScene(staged);
     }
 }

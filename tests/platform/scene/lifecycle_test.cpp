@@ -1,11 +1,13 @@
 // Life-cycle notices: order at load, on (de)activation, on enabling, on destruction, for
 // components added during a frame, and errors escaping a notice.
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "platform/internal/runtime_internals.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -21,7 +23,7 @@ namespace {
 void loadStaged(Runtime& rt, const std::function<void(Runtime&, Scene&)>& build) {
     Scene& staged = rt.createEditingScene("Staged");
     build(rt, staged);
-    rt.commitRoots(staged, rt.activeScene());
+    internals(rt).commitRoots(staged, rt.activeScene());
 }
 
 Recorder& recorderOn(SceneObject& o) { return o.addComponent<Recorder>(); }
@@ -118,26 +120,26 @@ TEST(Lifecycle, NoticesAtLoad) {
     const std::vector<LoadCase> cases = {
         {"active root and child: parent first, all created before any start",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              recorderOn(p);
-             recorderOn(rt.createObjectIn(s, "C", &p));
+             recorderOn(internals(rt).createObjectIn(s, "C", &p));
          },
          {"P.created", "P.enabled", "C.created", "C.enabled"},
          {"P.started", "C.started"}},
         {"inactive root: nothing for it or its children",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              p.setActive(false);
              recorderOn(p);
-             recorderOn(rt.createObjectIn(s, "C", &p));
+             recorderOn(internals(rt).createObjectIn(s, "C", &p));
          },
          {},
          {}},
         {"inactive child: the parent only",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              recorderOn(p);
-             SceneObject& c = rt.createObjectIn(s, "C", &p);
+             SceneObject& c = internals(rt).createObjectIn(s, "C", &p);
              c.setActive(false);
              recorderOn(c);
          },
@@ -145,9 +147,9 @@ TEST(Lifecycle, NoticesAtLoad) {
          {"P.started"}},
         {"disabled component: created, never enabled or started",
          [](Runtime& rt, Scene& s) {
-             SceneObject& p = rt.createObjectIn(s, "P", nullptr);
+             SceneObject& p = internals(rt).createObjectIn(s, "P", nullptr);
              recorderOn(p).setEnabled(false);
-             recorderOn(rt.createObjectIn(s, "C", &p));
+             recorderOn(internals(rt).createObjectIn(s, "C", &p));
          },
          {"P.created", "C.created", "C.enabled"},
          {"C.started"}},
@@ -169,10 +171,10 @@ TEST(Lifecycle, LaterActivationAndEnabling) {
     SceneObject* p = nullptr;
     Recorder* off = nullptr;
     loadStaged(w.rt(), [&](Runtime& rt, Scene& s) {
-        p = &rt.createObjectIn(s, "P", nullptr);
+        p = &internals(rt).createObjectIn(s, "P", nullptr);
         p->setActive(false);
         recorderOn(*p);
-        SceneObject& c = rt.createObjectIn(s, "C", p);
+        SceneObject& c = internals(rt).createObjectIn(s, "C", p);
         off = &recorderOn(c);
         off->setEnabled(false);
         off->label = "Off";
@@ -356,8 +358,8 @@ TEST(Lifecycle, SceneComponentsExistBeforeTheFirstNoticeAndStartsChain) {
     LcStarter* starter = nullptr;
     Recorder* later = nullptr;
     loadStaged(w.rt(), [&](Runtime& rt, Scene& s) {
-        starter = &rt.createObjectIn(s, "First", nullptr).addComponent<LcStarter>();
-        later = &recorderOn(rt.createObjectIn(s, "Later", nullptr));
+        starter = &internals(rt).createObjectIn(s, "First", nullptr).addComponent<LcStarter>();
+        later = &recorderOn(internals(rt).createObjectIn(s, "Later", nullptr));
         later->setEnabled(false);
         starter->target = later;
     });
@@ -383,4 +385,63 @@ TEST(Lifecycle, DestroyingAnInactiveObjectSendsOnlyDestroyed) {
     w.frames(1);
     EXPECT_EQ(notices(), (Notices{"C.destroyed", "P.destroyed"}));
     EXPECT_TRUE(w.rt().activeScene().roots.empty());
+}
+
+/// When destroyed, leaves an heir that is destroyed at once: `generations` more times, or
+/// forever when negative. Each heir made is counted in `*tally`.
+class LcHeir : public Component {
+public:
+    int generations = 0;
+    int* tally = nullptr;
+    static void describe(ClassBuilder<LcHeir>& c) { c.name("LcHeir"); }
+    void onDestroyed() override {
+        if (generations == 0) return;
+        SceneObject& next = runtime().createObject("Heir");
+        auto& heir = next.addComponent<LcHeir>();
+        heir.generations = generations < 0 ? -1 : generations - 1;
+        heir.tally = tally;
+        ++*tally;
+        runtime().destroy(next);
+    }
+};
+
+TEST(Lifecycle, DestructionThatKeepsDestroyingStopsAtThePassCapEachFrame) {
+    const std::string capLine = "destruction stopped after " + std::to_string(Runtime::kMaxDestroyPasses) +
+                                " passes: destroyed notices keep destroying more; 1 objects and 0 components "
+                                "wait for the next frame";
+    struct Case {
+        const char* name;
+        int generations;
+        int frames;
+        int capLines;    ///< times the cap line is logged
+        int heirsAlive;  ///< heirs still in memory after the frames
+    };
+    const Case cases[] = {
+        {"a short chain ends in its frame", 10, 1, 0, 0},
+        {"a chain longer than the cap ends in the next frame", Runtime::kMaxDestroyPasses + 10, 2, 1, 0},
+        {"an endless chain is stopped once per frame", -1, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        int tally = 0;
+        auto& first = w.rt().createObject("First").addComponent<LcHeir>();
+        first.generations = c.generations;
+        first.tally = &tally;
+        w.frames(1);
+        w.rt().destroy(first.object());
+        w.frames(c.frames);
+        const auto lines = w.logLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), capLine), c.capLines);
+        int alive = 0;
+        w.rt().forEachObject([&alive](SceneObject& o, bool) { alive += o.name() == "Heir" ? 1 : 0; });
+        EXPECT_EQ(alive, c.heirsAlive);
+        if (c.generations >= 0) {
+            EXPECT_EQ(tally, c.generations);
+        } else {
+            // Each frame gets through its whole budget of passes before it stops, and says so once.
+            EXPECT_GE(tally, c.frames * Runtime::kMaxDestroyPasses);
+            EXPECT_EQ(lines.size(), static_cast<std::size_t>(c.capLines));
+        }
+    }
 }

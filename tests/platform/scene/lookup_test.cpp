@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/internal/runtime_internals.hpp"
 #include "test_world.hpp"
 
 using namespace platform;
@@ -92,8 +93,8 @@ TEST(Lookup, EditedScenesAreNotSearched) {
     Tree t;
     Runtime& rt = t.w.rt();
     Scene& edited = rt.createEditingScene("Edited");
-    SceneObject& e = rt.createObjectIn(edited, "E", nullptr);
-    rt.createObjectIn(edited, "A", nullptr);
+    SceneObject& e = internals(rt).createObjectIn(edited, "E", nullptr);
+    internals(rt).createObjectIn(edited, "A", nullptr);
     EXPECT_EQ(rt.findActive("E"), nullptr);
     EXPECT_EQ(rt.findPath("E"), nullptr);
     EXPECT_EQ(rt.findActive("A"), &t.a);

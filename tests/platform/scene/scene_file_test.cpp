@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/internal/runtime_internals.hpp"
 #include "scene_test_classes.hpp"
 
 using namespace platform;
@@ -74,9 +75,9 @@ TEST_F(SceneFileTest, SaveRoundTripKeepsEverything) {
 
 TEST_F(SceneFileTest, SavingGivesIdsOnlyWhereReferencesNeedThem) {
     Scene& s = w.rt().createEditingScene("Made");
-    SceneObject& a = w.rt().createObjectIn(s, "A", nullptr);
-    SceneObject& b = w.rt().createObjectIn(s, "B", nullptr);
-    SceneObject& c = w.rt().createObjectIn(s, "C", nullptr);
+    SceneObject& a = internals(w.rt()).createObjectIn(s, "A", nullptr);
+    SceneObject& b = internals(w.rt()).createObjectIn(s, "B", nullptr);
+    SceneObject& c = internals(w.rt()).createObjectIn(s, "C", nullptr);
     c.setFileId("object-1");  // an authored id that a generated one must not take
     auto& all = a.addComponent<StAll>();
     all.target = b;
@@ -100,7 +101,7 @@ TEST_F(SceneFileTest, SavingGivesIdsOnlyWhereReferencesNeedThem) {
 
 TEST_F(SceneFileTest, DefaultLayoutBuiltAsInTheEditorSavesAndLoads) {
     Scene& s = w.rt().createEditingScene("Layout");
-    SceneObject& root = w.rt().createObjectIn(s, "GameObject", nullptr);
+    SceneObject& root = internals(w.rt()).createObjectIn(s, "GameObject", nullptr);
     root.addComponentAsInEditor<StLayout>();
     // The editor reset ran, and no object of the edited scene heard a life-cycle notice.
     EXPECT_EQ(notices(), (std::vector<std::string>{"Panel.reset"}));
