@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: one line per call, the text exactly as given, to every attached sink.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,15 @@
 namespace platform {
 
 enum class LogLevel { Info, Error };
+
+/// Names and values taken from outside (object names, host values, file names) are cut at this
+/// many bytes when a log line shows them.
+inline constexpr std::size_t kLogTextLimit = 200;
+
+/// `text` as a log line may show it: control characters, DEL and bytes that are not valid UTF-8
+/// as \xNN (a backslash as \\), and, past `maxBytes` of the text, cut at a character boundary
+/// and marked "... (cut, N bytes in all)".
+[[nodiscard]] std::string logText(std::string_view text, std::size_t maxBytes = kLogTextLimit);
 
 struct LogLine {
     LogLevel level;

@@ -129,8 +129,8 @@ TEST_F(Resources, LinkLeadingOutOfTheRootIsRefused) {
     EXPECT_TRUE(w.logLines().empty());
     EXPECT_EQ(linked.text("leak"), std::nullopt);
     ASSERT_EQ(w.logLines().size(), 1u);
-    EXPECT_EQ(w.logLines()[0],
-              "resource name \"leak\" refused: its file lies outside the resource folder");
+    EXPECT_EQ(w.logLines()[0], "resource \"leak\" (\"" + (root / "inside" / "leak.txt").string() +
+                                   "\"): leads outside the resource folder");
     fs::remove_all(root);
 }
 
