@@ -89,7 +89,8 @@ std::string readInputFile(const fs::path& file, const InputFileRule& rule) {
         if (n == 0) break;
         have += static_cast<std::size_t>(n);
     }
-    if (have > rule.maxBytes) throw InputFileError("is larger than " + sizeText(rule.maxBytes), false);
+    if (have > rule.maxBytes)
+        throw InputFileError("is larger than " + sizeText(rule.maxBytes), false);
     bytes.resize(have);
     return bytes;
 }

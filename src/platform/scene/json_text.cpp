@@ -70,8 +70,8 @@ std::size_t tooDeepAt(std::string_view text) {
 json parseJsonText(std::string_view text) {
     if (const std::size_t deep = tooDeepAt(text)) {
         const std::string place = notValidJson(text, deep, "");
-        throw JsonTextError(place.substr(0, place.find(": not valid JSON")) + ": nested deeper than " +
-                            std::to_string(kMaxJsonDepth) + " levels");
+        throw JsonTextError(place.substr(0, place.find(": not valid JSON")) +
+                            ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
     try {
         return json::parse(text);

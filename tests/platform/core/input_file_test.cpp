@@ -62,8 +62,8 @@ TEST_F(InputFile, OnlyRegularFilesWithinTheBoundAndTheFolderAreRead) {
         {"leak.txt", anywhere, "secret"},
         {"leak.txt", folder, "refused: leads outside the test folder"},
         {"folder", folder, "refused: is a folder"},
-        {"fifo", anywhere, "refused: is not a regular file"},     // would block for ever
-        {"zeros", anywhere, "refused: is not a regular file"},    // would never end
+        {"fifo", anywhere, "refused: is not a regular file"},   // would block for ever
+        {"zeros", anywhere, "refused: is not a regular file"},  // would never end
         {"big.txt", anywhere, "refused: is larger than 1024 bytes"},
         {"missing.txt", folder, "missing: cannot be read"},
         {"dangling", folder, "missing: cannot be read"},
