@@ -59,6 +59,16 @@ std::string logText(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
+std::uint64_t RepeatedLines::count(const std::string& key, bool& shared) {
+    auto it = counts_.find(key);
+    shared = it == counts_.end() && counts_.size() >= kMaxKeys;
+    std::uint64_t& n = shared ? others_ : (it != counts_.end() ? it->second : counts_[key]);
+    ++n;
+    std::uint64_t mark = 1;
+    while (mark < n && mark <= UINT64_MAX / 10) mark *= 10;
+    return mark == n ? n : 0;
+}
+
 void StderrLogSink::write(LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) std::fputs("error: ", stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);

@@ -269,6 +269,7 @@ private:
             return a.due != b.due ? a.due > b.due : a.order > b.order;
         }
     };
+    RepeatedLines droppedMessages_;  ///< host answers for objects not there, by object and method
     struct QueuedMessage {
         std::string object;
         std::string method;
