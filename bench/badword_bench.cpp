@@ -3,7 +3,8 @@
 // generated Chinese words and a 1,000-character text that holds none of them. The plain walk
 // costs words × text; the automaton one step per byte of the text.
 //
-// figure badword-speedup = plain walk ÷ word matcher (goal: at least 100)
+// figure badword-speedup = plain walk ÷ word matcher (goal: at least 100), the median over
+//                          rounds in which the two are interleaved (bench::interleavedMedian)
 
 #include <cstdio>
 #include <random>
@@ -114,14 +115,14 @@ int main(int argc, char** argv) {
     session.run();
     // The session's figures are goals of "at most"; a speed-up is a goal of "at least", so
     // this figure is printed here in the same form.
-    const auto plain = session.results().secondsPerIteration("BM_PlainWalk");
-    const auto ours = session.results().secondsPerIteration("BM_WordMatcher");
+    // The figure divides two times thousands of times apart: they are measured interleaved
+    // finely, so that both see the machine as it is at the moment.
+    const Data& d = data();
+    const double speedup =
+        bench::interleavedMedian({[&] { benchmark::DoNotOptimize(plainWalk(d.words, d.text)); },
+                                  [&] { benchmark::DoNotOptimize(d.matcher.containsAny(d.text)); }},
+                                 [](const std::vector<double>& s) { return s[0] / s[1]; });
     int status = session.finish();
-    if (!plain || !ours || *ours <= 0) {
-        std::printf("badword-speedup: not measured\n");
-        return 1;
-    }
-    const double speedup = *plain / *ours;
     std::printf("badword-speedup: %.4g (goal: at least %g, %s)\n", speedup, kSpeedupGoal,
                 speedup >= kSpeedupGoal ? "met" : "MISSED");
     std::printf("figure badword-speedup = %.4g\n", speedup);

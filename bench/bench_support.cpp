@@ -3,25 +3,41 @@
 
 #include "bench_support.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <cstdlib>
+#include <iostream>
 #include <new>
+
+// The C allocator's own entry points: glibc keeps them under these names for exactly this.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_valloc(std::size_t size);
+void* __libc_pvalloc(std::size_t size);
+void __libc_free(void* p);
+}
 
 namespace {
 // Relaxed: the benchmarks run on one thread; the count only has to be exact, not ordered.
 std::atomic<std::uint64_t> g_allocations{0};
 
-void* allocate(std::size_t size) {
+inline void counted() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* allocate(std::size_t size) {
     if (size == 0) size = 1;
     if (void* p = std::malloc(size)) return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t a = static_cast<std::size_t>(align);
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = (size + a - 1) / a * a;
@@ -30,8 +46,56 @@ void* allocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
+// The C allocator, for everyone in the program: each call that can hand out memory counts once.
+extern "C" {
+void* malloc(std::size_t size) {
+    counted();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    counted();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+    counted();
+    return __libc_realloc(p, size);
+}
+void free(void* p) {
+    __libc_free(p);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    counted();
+    void* p = __libc_memalign(alignment, size);
+    if (!p && size != 0) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(std::size_t size) {
+    counted();
+    return __libc_valloc(size);
+}
+void* pvalloc(std::size_t size) {
+    counted();
+    return __libc_pvalloc(size);
+}
+}
+
+// operator new reaches the count through malloc.
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return allocate(size);
@@ -46,8 +110,12 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     try {
         return allocateAligned(size, align);
@@ -63,22 +131,83 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
     }
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace bench {
 
-std::uint64_t allocationCount() noexcept { return g_allocations.load(std::memory_order_relaxed); }
+std::uint64_t allocationCount() noexcept {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+double interleavedMedian(const std::vector<std::function<void()>>& sides,
+                         const std::function<double(const std::vector<double>&)>& figure,
+                         int rounds, double sliceSeconds) {
+    using Clock = std::chrono::steady_clock;
+    auto secondsOf = [](const std::function<void()>& side, std::uint64_t runs) {
+        const auto start = Clock::now();
+        for (std::uint64_t i = 0; i < runs; ++i) side();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    // Runs per slice, from a first timing of each side (which also warms it up).
+    std::vector<std::uint64_t> runs;
+    for (const auto& side : sides) {
+        std::uint64_t n = 1;
+        double t = secondsOf(side, n);
+        while (t < sliceSeconds / 4) {
+            n *= 2;
+            t = secondsOf(side, n);
+        }
+        runs.push_back(std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(sliceSeconds / t * static_cast<double>(n))));
+    }
+    std::vector<double> values;
+    std::vector<double> perRun(sides.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const std::size_t i = (k + static_cast<std::size_t>(round)) % sides.size();
+            perRun[i] = secondsOf(sides[i], runs[i]) / static_cast<double>(runs[i]);
+        }
+        values.push_back(figure(perRun));
+    }
+    std::nth_element(values.begin(),
+                     values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
 
 void setPerIteration(benchmark::State& state, const char* name, double total) {
     state.counters[name] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
@@ -91,7 +220,9 @@ void RecordingReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred) continue;
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         if (run.run_type == Run::RT_Iteration ? run.iterations <= 0 : !median) continue;
-        Result r{run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit), median, {}};
+        Result r{run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit),
+                 median,
+                 {}};
         // Counters arrive already divided as their flags ask (per iteration, per second).
         for (const auto& [key, c] : run.counters) r.counters[key] = c.value;
         // The name the benchmark was registered under, without "/repeats:N" and the like.
@@ -112,7 +243,8 @@ std::optional<double> RecordingReporter::secondsPerIteration(const std::string& 
     return it->second.seconds;
 }
 
-std::optional<double> RecordingReporter::counter(const std::string& benchmark, const std::string& name) const {
+std::optional<double> RecordingReporter::counter(const std::string& benchmark,
+                                                 const std::string& name) const {
     auto it = results_.find(benchmark);
     if (it == results_.end()) return std::nullopt;
     auto c = it->second.counters.find(name);
@@ -135,21 +267,26 @@ Session::Session(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, argv_.data())) std::exit(2);
 }
 
-void Session::run() { benchmark::RunSpecifiedBenchmarks(&reporter_); }
+void Session::run() {
+    benchmark::RunSpecifiedBenchmarks(&reporter_);
+}
 
-void Session::ratio(const std::string& name, const std::string& numerator, const std::string& denominator,
-                    double goal) {
+void Session::ratio(const std::string& name, const std::string& numerator,
+                    const std::string& denominator, double goal) {
     const auto top = reporter_.secondsPerIteration(numerator);
     const auto bottom = reporter_.secondsPerIteration(denominator);
-    if (!top) std::fprintf(stderr, "%s: benchmark %s did not run\n", name.c_str(), numerator.c_str());
-    if (!bottom) std::fprintf(stderr, "%s: benchmark %s did not run\n", name.c_str(), denominator.c_str());
+    if (!top)
+        std::fprintf(stderr, "%s: benchmark %s did not run\n", name.c_str(), numerator.c_str());
+    if (!bottom)
+        std::fprintf(stderr, "%s: benchmark %s did not run\n", name.c_str(), denominator.c_str());
     std::optional<double> value;
     if (top && bottom && *bottom > 0) value = *top / *bottom;
     figures_.push_back({name, value, goal});
 }
 
 void Session::figure(const std::string& name, std::optional<double> value, double goal) {
-    if (!value) std::fprintf(stderr, "%s: the benchmark it is computed from did not run\n", name.c_str());
+    if (!value)
+        std::fprintf(stderr, "%s: the benchmark it is computed from did not run\n", name.c_str());
     figures_.push_back({name, value, goal});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the benchmark programs: a count of heap allocations (bench_support.cpp
-// replaces the global operator new and delete of every benchmark program), a reporter that keeps
+// interposes the C allocator of every benchmark program, so Bullet's and SQLite's calls count
+// as much as operator new's), figures of interleaved sides, a reporter that keeps
 // each benchmark's results so that a program can compute ratios from one run, and the figure
 // lines that scripts/bench collects.
 //
@@ -17,6 +18,7 @@
 // `figure NAME = VALUE`.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,7 +28,10 @@
 
 namespace bench {
 
-/// Heap allocations (every form of operator new) made by this program so far.
+/// Heap allocations made by this program so far: every call of malloc, calloc, realloc,
+/// aligned_alloc, posix_memalign, memalign, valloc and pvalloc, whoever makes it (operator new,
+/// Bullet, SQLite, the C library), as bench_support.cpp puts itself in front of the C library's
+/// allocator in every benchmark program.
 [[nodiscard]] std::uint64_t allocationCount() noexcept;
 
 /// Counts the allocations made while it lives.
@@ -38,6 +43,17 @@ public:
 private:
     std::uint64_t start_;
 };
+
+/// A figure of two or more sides measured by interleaving them finely: in each of `rounds`
+/// rounds every side runs for about `sliceSeconds`, in an order that turns from round to round,
+/// and `figure` makes one value of the round's seconds per run of each side. The result is the
+/// median over the rounds. The sides of a round see the machine as it is at that moment (its
+/// clock, its other work, its caches), so a busy machine moves them together instead of moving
+/// the figure; Google Benchmark's repetitions, a whole run of one benchmark after another, do not.
+[[nodiscard]] double interleavedMedian(
+    const std::vector<std::function<void()>>& sides,
+    const std::function<double(const std::vector<double>&)>& figure, int rounds = 41,
+    double sliceSeconds = 0.005);
 
 /// Sets the counter `name` of a benchmark to `total` divided by its iterations, so the table and
 /// the figures show the count per iteration.
@@ -52,7 +68,8 @@ public:
     /// Real seconds per iteration; nothing when the benchmark did not run (filtered out, or it
     /// reported an error).
     [[nodiscard]] std::optional<double> secondsPerIteration(const std::string& benchmark) const;
-    [[nodiscard]] std::optional<double> counter(const std::string& benchmark, const std::string& name) const;
+    [[nodiscard]] std::optional<double> counter(const std::string& benchmark,
+                                                const std::string& name) const;
 
 private:
     struct Result {
@@ -78,8 +95,8 @@ public:
     [[nodiscard]] const RecordingReporter& results() const { return reporter_; }
 
     /// The figure `name` = time of `numerator` ÷ time of `denominator`; goal: at most `goal`.
-    void ratio(const std::string& name, const std::string& numerator, const std::string& denominator,
-               double goal);
+    void ratio(const std::string& name, const std::string& numerator,
+               const std::string& denominator, double goal);
     /// A figure computed by the program (goal: at most `goal`); nothing when what it needs did
     /// not run.
     void figure(const std::string& name, std::optional<double> value, double goal);

@@ -4,7 +4,8 @@
 // the resumes.
 //
 // figure sequence-resume-ratio = (frame with sequences - frame without) / 10,000
-//                                ÷ one function call (goal: at most 3)
+//                                ÷ one function call (goal: at most 3), the median over rounds
+//                                in which the three are interleaved (bench::interleavedMedian)
 
 #include <memory>
 #include <string>
@@ -47,7 +48,8 @@ struct World {
     explicit World(bool withSequences) {
         runtime.log().addSink(std::make_shared<StderrLogSink>());
         for (int i = 0; i < kOwners; ++i)
-            pulses.push_back(&runtime.createObject("Pulse " + std::to_string(i)).addComponent<Pulse>());
+            pulses.push_back(
+                &runtime.createObject("Pulse " + std::to_string(i)).addComponent<Pulse>());
         if (withSequences)
             for (Pulse* p : pulses)
                 for (int k = 0; k < kSequencesEach; ++k) p->startSequence("Beat", p->Beat());
@@ -89,12 +91,18 @@ BENCHMARK(BM_FunctionCalls);
 int main(int argc, char** argv) {
     bench::Session session(argc, argv);
     session.run();
-    const auto& r = session.results();
-    const auto with = r.secondsPerIteration("BM_FrameWithSequences");
-    const auto without = r.secondsPerIteration("BM_FrameWithoutSequences");
-    const auto calls = r.secondsPerIteration("BM_FunctionCalls");
-    std::optional<double> ratio;
-    if (with && without && calls && *calls > 0) ratio = (*with - *without) / *calls;
+    // The figure is a small difference of two frames over a call: it is measured with the three
+    // interleaved finely, so that the machine's moods of the moment cancel out.
+    World& with = world(true);
+    World& without = world(false);
+    const std::vector<Pulse*>& pulses = without.pulses;
+    const double ratio =
+        bench::interleavedMedian({[&] { with.runtime.frame(); }, [&] { without.runtime.frame(); },
+                                  [&] {
+                                      for (Pulse* p : pulses)
+                                          for (int k = 0; k < kSequencesEach; ++k) beat(*p);
+                                  }},
+                                 [](const std::vector<double>& s) { return (s[0] - s[1]) / s[2]; });
     session.figure("sequence-resume-ratio", ratio, 3);
     return session.finish();
 }

@@ -55,7 +55,8 @@ int runHeadless(const AppOptions& options) {
     auto runtime = createGameRuntime(std::move(services), buildList);
     std::string error;
     if (!loadFirstScene(*runtime, 0, error)) {
-        std::cerr << "cargo-game: " << error << "\n";
+        // A scene that was there and did not load has said why through the log already.
+        if (!runtime->buildList().at(0)) std::cerr << "cargo-game: " << error << "\n";
         return 1;
     }
     runtime->frames(options.frames);

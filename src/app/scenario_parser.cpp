@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/input_file.hpp"
 #include "platform/services/device_clock.hpp"
 
 namespace app {
@@ -144,15 +145,13 @@ std::vector<ScenarioLine> parseScenarioText(std::string_view text) {
 }
 
 std::vector<ScenarioLine> parseScenarioFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw ScenarioSyntaxError(0, "cannot be read: it is a folder");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScenarioSyntaxError(0, "cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw ScenarioSyntaxError(0, "cannot be read");
-    return parseScenarioText(ss.str());
+    std::string text;
+    try {
+        text = platform::readInputFile(file, {platform::input_limits::kScenarioFile, {}, {}});
+    } catch (const platform::InputFileError& e) {
+        throw ScenarioSyntaxError(0, e.what());
+    }
+    return parseScenarioText(text);
 }
 
 std::optional<double> parseNumber(std::string_view word) {

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "ads/qk_ad_manager.hpp"
 #include "ads/show_ad_manager.hpp"
@@ -111,6 +115,29 @@ TEST(Dispatch, WithoutATableNothingHappens) {
     w.hold({Key::A, Key::N});
     ShowADManager::ClickEvent("Nowhere");
     EXPECT_TRUE(w.hostCalls().empty());
+}
+
+// A rule table the parser refuses (here a number beyond the double range) is one line, and the
+// manager is made whole without a table: it survives loads and keeps hooking the buttons.
+TEST(Dispatch, ATableThatIsNotValidJsonLeavesAWholeManagerWithoutATable) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("ads_range_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::ofstream(root / "btnManager.json") << R"({"NoAd": [1e400]})";
+    AdsWorld w(root.string());
+    ShowADManager& manager = w.rt().createObject("QK_ADManager").addComponent<ShowADManager>();
+    EXPECT_EQ(ShowADManager::_instance.get(), &manager);
+    EXPECT_FALSE(ShowADManager::_ADList.has_value());
+    // The table's one line, then the manager's own lines as it goes on to its scene check.
+    ASSERT_FALSE(w.logLines().empty());
+    EXPECT_EQ(w.logLines()[0], "resource \"btnManager\" (\"" + (root / "btnManager.json").string() +
+                                   "\"): line 1, column 15: not valid JSON (number overflow "
+                                   "parsing '1e400')");
+    EXPECT_EQ(w.logLines().back(), "新场景已加载，场景名字Untitled");
+    ASSERT_TRUE(w.rt().loadSceneFileNow(ads_test::fixture("controls.json")));
+    EXPECT_EQ(ShowADManager::_instance.get(), &manager);
+    EXPECT_FALSE(manager.allButtons().empty());
+    fs::remove_all(root);
 }
 
 TEST(Dispatch, KindsMissingFromAShortTableListNothingAndTakeNoEdits) {

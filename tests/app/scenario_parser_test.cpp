@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -94,6 +99,33 @@ TEST(ScenarioText, UnreadableFileIsReportedForTheWholeFile) {
     }
     EXPECT_THROW((void)app::parseScenarioFile(CARGO_TEST_FIXTURES "/scenario"),
                  ScenarioSyntaxError);
+}
+
+// A scenario path that leads to something other than a file is refused at once, saying what it
+// is: a FIFO would wait for a writer for ever, a device would never end.
+TEST(ScenarioText, SpecialFilesAreRefusedWithWhatTheyAre) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("scenario_special_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.scn");
+    ASSERT_EQ(::mkfifo((dir / "fifo.scn").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zeros.scn");
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.scn", "is a folder"},
+        {"fifo.scn", "is not a regular file"},
+        {"zeros.scn", "is not a regular file"},
+    };
+    for (const auto& [name, what] : cases) {
+        try {
+            (void)app::parseScenarioFile(dir / name);
+            ADD_FAILURE() << name;
+        } catch (const ScenarioSyntaxError& e) {
+            EXPECT_EQ(e.line(), 0);
+            EXPECT_STREQ(e.what(), what);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ScenarioValues, NumbersAreDecimalOnly) {

@@ -1,12 +1,12 @@
 # Runs one scenario through the game and checks its exit code and output.
 #
 #   cmake -DGAME=<cargo-game> -DSCENARIO=<file.scn> [-DSCENES=<build list>]
-#         [-DEXIT=<code>] [-DOUTPUT=<text>] [-DARGS=<a|b|c>] -P run_scenario.cmake
+#         [-DEXIT=<code>] [-DOUTPUT=<text>] [-DONCE=<text>] [-DARGS=<a|b|c>] -P run_scenario.cmake
 #
 # A scenario file states what its run must give in header comments, read when no -D says it:
 #   # exit: 1
 #   # output: some_file.scn:7: expected ...      (may repeat; each text must appear)
-# EXIT defaults to 0. ARGS, words separated by "|", replaces "--headless --scenario SCENARIO".
+# ONCE: a text the output must hold exactly once. EXIT defaults to 0. ARGS, words separated by "|", replaces "--headless --scenario SCENARIO".
 
 if(NOT DEFINED GAME OR NOT DEFINED SCENARIO)
   message(FATAL_ERROR "run_scenario.cmake needs -DGAME and -DSCENARIO")
@@ -51,4 +51,11 @@ foreach(text IN LISTS expected_outputs)
     message(FATAL_ERROR "expected the output to contain:\n  ${text}\n--- output ---\n${all}")
   endif()
 endforeach()
+if(DEFINED ONCE)
+  string(FIND "${all}" "${ONCE}" first)
+  string(FIND "${all}" "${ONCE}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "expected the output to hold this once:\n  ${ONCE}\n--- output ---\n${all}")
+  endif()
+endif()
 message(STATUS "exit ${code} as expected")

@@ -9,8 +9,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
+#include "platform/core/input_file.hpp"
+#include "platform/core/log.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/field_codec.hpp"
 
@@ -31,9 +35,54 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
                                     std::to_string(channels_) + " channels");
 }
 
+namespace {
+
+std::uint32_t littleEndian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+/// Every size the RIFF container declares (its own, and each chunk's up to and including the
+/// data chunk) must fit in the bytes there are: the decoder would otherwise be asked for what a
+/// damaged or hostile header claims. Throws std::runtime_error naming the size that does not.
+void checkDeclaredSizes(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t size = bytes.size();
+    if (size < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        throw std::runtime_error("not a RIFF WAVE file");
+    const std::uint64_t riff = littleEndian32(bytes.data() + 4);
+    if (riff < 4 || riff > size - 8)
+        throw std::runtime_error("the header claims " + std::to_string(riff + 8) +
+                                 " bytes, the file holds " + std::to_string(size));
+    bool haveFormat = false;
+    std::size_t at = 12;
+    while (true) {
+        if (size - at < 8)
+            throw std::runtime_error(haveFormat ? "no data chunk" : "no format chunk");
+        const std::uint8_t* chunk = bytes.data() + at;
+        const std::uint64_t length = littleEndian32(chunk + 4);
+        const std::string id(reinterpret_cast<const char*>(chunk), 4);
+        const bool printable = std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+        if (length > size - at - 8)
+            throw std::runtime_error("the " + (printable ? "\"" + id + "\"" : std::string("unnamed")) +
+                                     " chunk claims " + std::to_string(length) + " bytes, " +
+                                     std::to_string(size - at - 8) + " follow it in the file");
+        if (id == "fmt ") haveFormat = true;
+        if (id == "data") {
+            if (!haveFormat) throw std::runtime_error("the data chunk comes before the format chunk");
+            return;
+        }
+        at += 8 + static_cast<std::size_t>(length) + (length & 1);  // chunks are padded to even sizes
+        if (at > size) throw std::runtime_error("no data chunk");
+    }
+}
+
+}  // namespace
+
 AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
         throw std::runtime_error("file too large");
+    checkDeclaredSizes(bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw std::runtime_error(SDL_GetError());
     SDL_AudioSpec wavFormat{};
@@ -189,19 +238,21 @@ std::shared_ptr<const AudioClip> AudioMixer::clip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     std::shared_ptr<const AudioClip> made;
     const std::string shown(name);
-    if (auto file = runtime_.resources().locate(name, ".wav")) {
-        std::ifstream in(*file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+    std::optional<std::filesystem::path> file;
+    const std::optional<std::string> bytes =
+        runtime_.resources().bytes(name, ".wav", input_limits::kSound, &file);
+    if (bytes) {
         try {
-            if (!in.good() && !in.eof()) throw std::runtime_error("the file cannot be read");
-            made = std::make_shared<const AudioClip>(AudioClip::fromWav(shown, bytes));
+            made = std::make_shared<const AudioClip>(AudioClip::fromWav(
+                shown, std::vector<std::uint8_t>(bytes->begin(), bytes->end())));
         } catch (const std::exception& e) {
-            runtime_.log().error("audio clip \"" + shown + "\" (" + file->string() +
+            runtime_.log().error("audio clip \"" + logText(shown) + "\" (" + logText(file->string()) +
                                  ") cannot be decoded: " + e.what());
         }
-    } else {
-        runtime_.log().error("audio clip \"" + shown + "\" not found among the stored resources");
+    } else if (std::error_code ec; file && !std::filesystem::exists(*file, ec)) {
+        // A name or file that was refused has been logged by the store already.
+        runtime_.log().error("audio clip \"" + logText(shown) +
+                             "\" not found among the stored resources");
     }
     clips_.emplace(shown, made);  // a failure is kept too, so it is logged once
     return made;

@@ -1,14 +1,26 @@
 #pragma once
 // The debug log: one line per call, the text exactly as given, to every attached sink.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
 
 enum class LogLevel { Info, Error };
+
+/// Names and values taken from outside (object names, host values, file names) are cut at this
+/// many bytes when a log line shows them.
+inline constexpr std::size_t kLogTextLimit = 200;
+
+/// `text` as a log line may show it: control characters, DEL and bytes that are not valid UTF-8
+/// as \xNN (a backslash as \\), and, past `maxBytes` of the text, cut at a character boundary
+/// and marked "... (cut, N bytes in all)".
+[[nodiscard]] std::string logText(std::string_view text, std::size_t maxBytes = kLogTextLimit);
 
 struct LogLine {
     LogLevel level;
@@ -36,6 +48,21 @@ public:
 
 private:
     std::vector<LogLine> lines_;
+};
+
+/// Counts lines that would repeat, keyed by what they are about, so a flood says itself once and
+/// then only at the 10th, 100th, 1000th... time. At most kMaxKeys keys are told apart; later ones
+/// share one count, so a flood of ever new keys is held as well.
+class RepeatedLines {
+public:
+    static constexpr std::size_t kMaxKeys = 256;
+    /// The number of times `key` has now been seen when this time should be logged (1, 10, 100,
+    /// ...), else 0. `shared` is set when the key is counted with the other keys past kMaxKeys.
+    std::uint64_t count(const std::string& key, bool& shared);
+
+private:
+    std::unordered_map<std::string, std::uint64_t> counts_;
+    std::uint64_t others_ = 0;
 };
 
 class Log {

@@ -12,6 +12,7 @@
 #include <cxxabi.h>
 
 #include "platform/internal/runtime_internals.hpp"
+#include "platform/scene/json_text.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_file.hpp"
 
@@ -21,22 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The name as it can be shown in one log line: control characters as \xNN.
-std::string shown(std::string_view name) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xf];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
+/// The name as it can be shown in one log line.
+std::string shown(std::string_view name) { return logText(name); }
 
 std::string resourceLabel(std::string_view name, const fs::path& file) {
     return "resource \"" + shown(name) + "\" (\"" + file.string() + "\")";
@@ -63,15 +50,6 @@ std::optional<std::string> nameRefusal(std::string_view name) {
     return std::nullopt;
 }
 
-/// The file's bytes; nullopt when it cannot be read.
-std::optional<std::string> readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) return std::nullopt;
-    return std::move(text).str();
-}
-
 }  // namespace
 
 // Names and files
@@ -85,6 +63,25 @@ void ResourceStore::logError(const std::string& line) const {
         log_->error(line);
     else
         std::fprintf(stderr, "error: %s\n", line.c_str());
+}
+
+InputFileRule ResourceStore::fileRule(std::uint64_t maxBytes) const {
+    return InputFileRule{maxBytes, root_, "the resource folder"};
+}
+
+std::optional<std::string> ResourceStore::bytes(std::string_view name,
+                                                std::string_view defaultExtension,
+                                                std::uint64_t maxBytes,
+                                                std::optional<fs::path>* file) const {
+    std::optional<fs::path> found = fileFor(name, defaultExtension);
+    if (!found) return std::nullopt;
+    if (file) *file = found;
+    try {
+        return readInputFile(*found, fileRule(maxBytes));
+    } catch (const InputFileError& e) {
+        if (!e.missing()) logError(resourceLabel(name, *found) + ": " + e.what());
+    }
+    return std::nullopt;
 }
 
 fs::path ResourceStore::defaultRoot() {
@@ -113,20 +110,9 @@ std::optional<fs::path> ResourceStore::locate(std::string_view name,
                                               std::string_view defaultExtension) const {
     std::optional<fs::path> file = fileFor(name, defaultExtension);
     if (!file) return std::nullopt;
-    std::error_code ec;
-    const fs::file_status st = fs::status(*file, ec);
-    if (!fs::exists(st)) return std::nullopt;
-    if (!fs::is_regular_file(st)) {
-        logError(resourceLabel(name, *file) + ": not a regular file");
-        return std::nullopt;
-    }
     // A link inside the root may point anywhere; only files that really lie under it count.
-    const fs::path real = fs::weakly_canonical(*file, ec);
-    const fs::path realRoot = ec ? fs::path() : fs::weakly_canonical(root_, ec);
-    const fs::path inside = ec ? fs::path("..") : real.lexically_relative(realRoot);
-    if (inside.empty() || *inside.begin() == "..") {
-        logError("resource name \"" + shown(name) +
-                 "\" refused: its file lies outside the resource folder");
+    if (auto problem = checkInputFile(*file, fileRule())) {
+        if (!problem->missing()) logError(resourceLabel(name, *file) + ": " + problem->what());
         return std::nullopt;
     }
     return file;
@@ -136,10 +122,7 @@ std::optional<fs::path> ResourceStore::locate(std::string_view name,
 // ----------------------------------------------------------------------------------------------
 
 std::optional<std::string> ResourceStore::text(std::string_view name) const {
-    const std::optional<fs::path> file = locate(name, ".txt");
-    if (!file) return std::nullopt;
-    std::optional<std::string> text = readFile(*file);
-    if (!text) logError(resourceLabel(name, *file) + ": cannot be read");
+    std::optional<std::string> text = bytes(name, ".txt");
     if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
     return text;
 }
@@ -149,17 +132,12 @@ std::optional<std::string> ResourceStore::text(std::string_view name) const {
 
 std::optional<nlohmann::json> ResourceStore::readJson(std::string_view name,
                                                       std::optional<fs::path>& file) const {
-    file = locate(name, ".json");
-    if (!file) return std::nullopt;
-    const std::optional<std::string> text = readFile(*file);
-    if (!text) {
-        logError(resourceLabel(name, *file) + ": cannot be read");
-        return std::nullopt;
-    }
+    const std::optional<std::string> text = bytes(name, ".json", input_limits::kResource, &file);
+    if (!text) return std::nullopt;
     try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        logError(resourceLabel(name, *file) + ": " + notValidJson(*text, e.byte, e.what()));
+        return parseJsonText(*text);
+    } catch (const JsonTextError& e) {
+        logError(resourceLabel(name, *file) + ": " + e.what());
         return std::nullopt;
     }
 }

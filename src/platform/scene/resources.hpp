@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/input_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/field_codec.hpp"
 
@@ -57,12 +58,20 @@ public:
     [[nodiscard]] std::optional<std::filesystem::path> locate(
         std::string_view name, std::string_view defaultExtension) const;
 
+    /// The bytes of the resource's file, checked as every outside file is (a regular file
+    /// inside the root, at most `maxBytes`); nullopt when missing, or refused (logged). `file`,
+    /// when given, receives the file's path once the name is accepted.
+    [[nodiscard]] std::optional<std::string> bytes(
+        std::string_view name, std::string_view defaultExtension,
+        std::uint64_t maxBytes = input_limits::kResource,
+        std::optional<std::filesystem::path>* file = nullptr) const;
+
     /// The text resource as stored (UTF-8; a leading byte-order mark is dropped, line ends are
     /// kept as they are).
     [[nodiscard]] std::optional<std::string> text(std::string_view name) const;
 
-    /// The JSON document of an asset; a file that is not valid JSON is logged with line and
-    /// column.
+    /// The JSON document of an asset; a file that is not valid JSON (syntax, a number beyond the
+    /// double range, nesting too deep, text that is not UTF-8) is logged with line and column.
     [[nodiscard]] std::optional<nlohmann::json> json(std::string_view name) const;
 
     /// Decoders for asset types that do not decode themselves; a type's own fromJson is used
@@ -114,6 +123,7 @@ private:
     /// when refused.
     [[nodiscard]] std::optional<std::filesystem::path> fileFor(
         std::string_view name, std::string_view defaultExtension) const;
+    [[nodiscard]] InputFileRule fileRule(std::uint64_t maxBytes = input_limits::kResource) const;
     [[nodiscard]] std::optional<nlohmann::json> readJson(
         std::string_view name, std::optional<std::filesystem::path>& file) const;
     void reportMalformed(std::string_view name, const std::filesystem::path& file,

@@ -246,8 +246,18 @@ void Runtime::deliverQueuedMessages() {
     for (const QueuedMessage& m : messagesRunning_) {
         SceneObject* o = findActive(m.object);
         if (!o) {
-            log_->error("message \"" + m.method + "\" for \"" + m.object +
-                        "\" dropped: no active object of that name");
+            // A host that keeps answering an object that is not there says so once, then counts.
+            bool shared = false;
+            const std::uint64_t n = droppedMessages_.count(m.object + '\0' + m.method, shared);
+            if (n == 1 && !shared)
+                log_->error("message \"" + logText(m.method) + "\" for \"" + logText(m.object) +
+                            "\" dropped: no active object of that name");
+            else if (n > 1 && !shared)
+                log_->error("message \"" + logText(m.method) + "\" for \"" + logText(m.object) + "\" dropped " +
+                            std::to_string(n) + " times so far: no active object of that name");
+            else if (n > 0)
+                log_->error("messages for " + std::to_string(RepeatedLines::kMaxKeys) +
+                            " other objects and methods dropped " + std::to_string(n) + " times so far");
             continue;
         }
         sendMessage(*o, m.method, m.value ? MethodArg(*m.value) : std::nullopt);
@@ -721,15 +731,14 @@ int Runtime::sendMessage(SceneObject& o, std::string_view method, MethodArg arg)
         guarded(c, method, [&] { status = m->invoke(c, arg); });
         if (status == CallStatus::BadArgument) {
             refused = true;
-            log_->error(c.classInfo().name + "." + std::string(method) + " on \"" + o.name() +
-                        "\" cannot take the value \"" + std::string(arg.value_or("")) + "\"");
+            log_->error(c.classInfo().name + "." + logText(method) + " on \"" + logText(o.name()) +
+                        "\" cannot take the value \"" + logText(arg.value_or("")) + "\"");
         } else {
             ++ran;
         }
     }
     if (ran == 0 && !refused)
-        log_->error("no component of \"" + o.name() + "\" has the method \"" + std::string(method) +
-                    "\"");
+        log_->error("no component of \"" + logText(o.name()) + "\" has the method \"" + logText(method) + "\"");
     return ran;
 }
 

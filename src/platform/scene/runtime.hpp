@@ -257,6 +257,7 @@ private:
         Component* component = nullptr;
         std::uint32_t generation = 0;
     };
+    RepeatedLines droppedMessages_;  ///< host answers for objects not there, by object and method
     struct QueuedMessage {
         std::string object;
         std::string method;

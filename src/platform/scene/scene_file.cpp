@@ -10,6 +10,9 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/core/input_file.hpp"
+#include "platform/core/log.hpp"
+#include "platform/scene/json_text.hpp"
 #include "platform/scene/runtime.hpp"
 
 namespace platform {
@@ -20,18 +23,19 @@ using json = nlohmann::json;
 
 }  // namespace
 
-std::string readTextFile(const std::filesystem::path& file, const char* what) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneFileError(std::string(what) + " " + inQuotes(file.string()) + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::string readTextFile(const std::filesystem::path& file, const char* what, std::uint64_t maxBytes) {
+    try {
+        return readInputFile(file, InputFileRule{maxBytes, {}, {}});
+    } catch (const InputFileError& e) {
+        throw SceneFileError(std::string(what) + " " + inQuotes(logText(file.string())) + ": " + e.what());
+    }
 }
 
 // Reading ------------------------------------------------------------------------------------
 
 SceneStager::SceneStager(Runtime& runtime, const std::filesystem::path& file, Scene& staging)
-    : SceneStager(runtime, std::string_view(readTextFile(file, "scene file")), file.string(), staging) {}
+    : SceneStager(runtime, std::string_view(readTextFile(file, "scene file", input_limits::kSceneFile)), file.string(),
+                  staging) {}
 
 SceneStager::SceneStager(Runtime& runtime, const nlohmann::json& document, std::string source, Scene& staging)
     : SceneStager(runtime, std::string_view(document.dump()), std::move(source), staging) {}
@@ -332,36 +336,51 @@ void writeSceneFile(const Scene& scene, const std::filesystem::path& file) {
 // Build list ---------------------------------------------------------------------------------
 
 BuildList BuildList::fromFile(const std::filesystem::path& file) {
-    const std::string name = "build list " + inQuotes(file.string());
+    const std::string name = "build list " + inQuotes(logText(file.string()));
     std::string text;
     try {
-        text = readTextFile(file, "build list");
+        text = readTextFile(file, "build list", input_limits::kBuildList);
     } catch (const SceneFileError& e) {
         throw std::runtime_error(e.what());
     }
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw std::runtime_error(name + ": " + notValidJson(text, e.byte, e.what()));
+        doc = parseJsonText(text);
+    } catch (const JsonTextError& e) {
+        throw std::runtime_error(name + ": " + e.what());
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw std::runtime_error(name + ": expected {\"scenes\": [\"file.json\", ...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "scenes")
-            throw std::runtime_error(name + ": at /" + pointerKey(it.key()) + ": unknown member " + inQuotes(it.key()));
+            throw std::runtime_error(name + ": at /" + logText(pointerKey(it.key())) + ": unknown member " +
+                                     inQuotes(logText(it.key())));
     std::vector<std::filesystem::path> scenes;
     const auto base = file.parent_path();
+    const InputFileRule inside{input_limits::kSceneFile, base.empty() ? "." : base, "the build list's folder"};
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
         const json& s = doc["scenes"][i];
         const std::string where = name + ": at /scenes/" + std::to_string(i) + ": ";
         if (!s.is_string()) throw std::runtime_error(where + "expected a file name, got " + detail::jsonTypeName(s));
+        const std::string& entry = s.get_ref<const std::string&>();
+        // A path cannot hold a NUL, and a control character is no name anyone gave a scene.
+        const bool control = std::any_of(entry.begin(), entry.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+        });
+        if (control) throw std::runtime_error(where + inQuotes(logText(entry)) + " holds a control character");
         // Entries stay inside the list's folder: no absolute paths, no way up.
-        const std::filesystem::path rel(s.get<std::string>());
+        const std::filesystem::path rel(entry);
         bool escapes = rel.empty() || rel.is_absolute() || rel.has_root_name();
         for (const auto& part : rel) escapes = escapes || part == "..";
         if (escapes)
-            throw std::runtime_error(where + inQuotes(rel.string()) + " is not a file name inside the build list's folder");
+            throw std::runtime_error(where + inQuotes(logText(rel.string())) +
+                                     " is not a file name inside the build list's folder");
+        // Nor through a link: an entry that exists must resolve inside the folder. What it is
+        // and how large is checked when it is loaded.
+        if (auto problem = checkInputFile(base / rel, inside); problem && !problem->missing()) {
+            if (std::string_view(problem->what()).starts_with("leads outside"))
+                throw std::runtime_error(where + inQuotes(logText(rel.string())) + " " + problem->what());
+        }
         scenes.push_back(base / rel);
     }
     return BuildList(std::move(scenes));

@@ -3,6 +3,7 @@
 // asynchronous loads), and writing a scene back. The format is described in docs/scene-format.md.
 // Nothing of a file reaches the running scene until the whole file has been read without error.
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -65,8 +66,9 @@ private:
     std::unordered_map<std::string, Component*, IdHash, std::equal_to<>> componentIds_;
 };
 
-/// Reads a whole file as text; throws SceneFileError naming the file when it cannot.
-std::string readTextFile(const std::filesystem::path& file, const char* what);
+/// Reads a whole file of at most `maxBytes` as text, checked as every outside file is; throws
+/// SceneFileError naming the file (`what` "scene file", "build list") and what stopped it.
+std::string readTextFile(const std::filesystem::path& file, const char* what, std::uint64_t maxBytes);
 
 /// The scene as a document in the scene format.
 nlohmann::json sceneToJson(const Scene& scene);

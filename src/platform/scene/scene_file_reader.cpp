@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "platform/scene/class_registry.hpp"
+#include "platform/core/log.hpp"
 #include "platform/scene/field_codec.hpp"
+#include "platform/scene/json_text.hpp"
 
 namespace platform {
 
@@ -172,6 +174,7 @@ private:
     std::string failWhere_;
     std::string failWhat_;
     bool syntaxError_ = false;
+    std::size_t fieldsFrame_ = 0;  ///< index of the innermost Fields frame
     std::size_t syntaxByte_ = 0;
     std::string syntaxWhat_;
 };
@@ -336,6 +339,12 @@ bool Reader::scalar(const Scalar& s) {
 
 bool Reader::start(bool isObject) {
     if (failed_) return true;
+    // A field value is decoded and written back by code that recurses once per level; the
+    // object tree itself may nest as deep as a scene needs.
+    if (frames_.back().ctx == Ctx::Capture && frames_.size() - fieldsFrame_ >= kMaxJsonDepth) {
+        fail(frames_.size(), "a field value nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return true;
+    }
     Frame& f = frames_.back();
     const std::uint32_t target = f.target;
     switch (f.ctx) {
@@ -406,6 +415,7 @@ bool Reader::start(bool isObject) {
                 return true;
             }
             out_.components[target].firstField = static_cast<std::uint32_t>(out_.fields.size());
+            fieldsFrame_ = frames_.size();
             push(Frame(Ctx::Fields, target));
             return true;
         case Ctx::Fields: {
@@ -560,7 +570,7 @@ std::string notValidJson(std::string_view text, std::size_t byte, std::string_vi
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON (" +
-           parserDescription(what) + ")";
+           logText(parserDescription(what)) + ")";
 }
 
 std::string SceneFileContents::objectPath(std::size_t object) const {

@@ -9,7 +9,6 @@
 #include <limits>
 #include <system_error>
 
-
 namespace platform {
 
 namespace {
@@ -74,6 +73,9 @@ void queryAtOpen(sqlite3* db, const std::filesystem::path& file, const char* sql
             refuse(file, "is not a database (" + message + "); the file was left as it is");
         case SQLITE_CORRUPT:
             refuse(file, "is damaged (" + message + "); the file was left as it is");
+        case SQLITE_READONLY:
+            // Reading a file in WAL mode may need to write beside it (its index, a recovery).
+            refuse(file, "cannot be written (" + message + ")");
         default:
             refuse(file, "cannot be read (" + message + ")");
     }
@@ -212,16 +214,26 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
     const bool haveTable = checkIsOurs(db.get(), file);
-    // A file we may read but not write would be opened read-only without a word.
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        refuse(file, "cannot be written (read-only file or folder)");
+    // A file we may read but not write is opened read-only by SQLite without a word.
+    const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
 
     sqlite3* handle = db.get();
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, std::move(db)));
     store->log_ = std::move(options.log);
+    store->closingTimeout_ = options.busyTimeout;
     // Loading is the last check (every value must be a 32-bit integer), so it too comes before
     // the first write.
     if (haveTable) store->loadValues();
+
+    if (readOnly) {
+        // As on a full disk, the game goes on: what it writes stays in memory for this run.
+        store->readOnly_ = true;
+        store->report(true, named(file) +
+                                ": cannot be written (read-only file or folder); the game runs "
+                                "without saving");
+        sqlite3_busy_timeout(handle, 0);
+        return store;
+    }
 
     // From here on the file is ours (or empty), and may be written.
     // Where shared memory is unavailable the rollback journal stays; with synchronous=FULL it is
@@ -246,6 +258,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(
         "value = excluded.value");
     store->commit_ = store->prepare("COMMIT");
     store->rollback_ = store->prepare("ROLLBACK");
+    // A frame never waits for another program's lock: commitFrame() tries, and when the file
+    // is busy keeps the values for the next frame.
+    sqlite3_busy_timeout(handle, 0);
     return store;
 }
 
@@ -310,11 +325,14 @@ void SqlitePreferenceStore::setInt(std::string_view key, int value) {
 
 // Commit -------------------------------------------------------------------------------------
 
-bool SqlitePreferenceStore::writeDirty(std::string& error) {
+bool SqlitePreferenceStore::writeDirty(std::string& error, int& code) {
     sqlite3* db = db_.get();
     auto step = [&](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+        if (rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(db);
+            code = rc;
+        }
         sqlite3_reset(s);
         return rc == SQLITE_DONE;
     };
@@ -339,14 +357,22 @@ bool SqlitePreferenceStore::writeDirty(std::string& error) {
 
 void SqlitePreferenceStore::commitFrame() {
     requireOpen();
-    if (dirty_.empty()) return;
+    if (dirty_.empty() || readOnly_) return;
     std::string error;
-    if (!writeDirty(error)) {
+    int code = SQLITE_OK;
+    if (!writeDirty(error, code)) {
         // Logged once per run of failures: a full disk would otherwise log every frame.
-        if (failedInARow_++ == 0)
-            report(true, named(file_) + ": could not save " + std::to_string(dirty_.size()) +
-                             " value(s) (" + error +
-                             "); they are kept and saved again every frame until it works");
+        if (failedInARow_++ == 0) {
+            if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+                report(true, named(file_) + ": could not save " + std::to_string(dirty_.size()) +
+                                 " value(s) (" + error +
+                                 ": another program is writing the file); saving is delayed, "
+                                 "they are kept and saved again every frame until it works");
+            else
+                report(true, named(file_) + ": could not save " + std::to_string(dirty_.size()) +
+                                 " value(s) (" + error +
+                                 "); they are kept and saved again every frame until it works");
+        }
         return;
     }
     for (auto* entry : dirty_) entry->second.dirty = false;
@@ -385,10 +411,13 @@ void SqlitePreferenceStore::closeWithoutCommit() {
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (db_ && !dirty_.empty()) {
+    if (db_ && !dirty_.empty() && !readOnly_) {
         try {
+            // Closing is no frame: it may wait for another program's lock a while.
+            sqlite3_busy_timeout(db_.get(), static_cast<int>(closingTimeout_.count()));
             std::string error;
-            if (!writeDirty(error))
+            int code = SQLITE_OK;
+            if (!writeDirty(error, code))
                 report(true, named(file_) + ": closing with " + std::to_string(dirty_.size()) +
                                  " unsaved value(s) lost (" + error + ")");
         } catch (...) {

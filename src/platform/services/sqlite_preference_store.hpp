@@ -35,8 +35,8 @@ public:
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     struct Options {
-        /// How long a statement waits for a lock held by another connection to the same file
-        /// before it fails with "database is locked".
+        /// How long opening and closing wait for a lock held by another connection to the same
+        /// file before they fail with "database is locked". A frame's commit never waits.
         std::chrono::milliseconds busyTimeout{2000};
         /// Where failed and recovered commits are reported; standard error without one.
         std::shared_ptr<Log> log;
@@ -45,6 +45,11 @@ public:
     /// Opens the store in `file`, creating missing parent folders and the file itself. Throws
     /// PreferenceStoreError, naming the file, when it cannot be opened or is not a preference
     /// store of ours; such a file is never changed.
+    ///
+    /// A store of ours that can be read but not written (a read-only file or folder) opens
+    /// anyway, with one error line saying the game runs without saving: as on a phone whose
+    /// disk is full, the player keeps playing with what was saved before, and what this run
+    /// writes lives in memory until the process ends.
     [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> open(
         const std::filesystem::path& file);
     [[nodiscard]] static std::unique_ptr<SqlitePreferenceStore> open(
@@ -59,9 +64,11 @@ public:
     [[nodiscard]] int getInt(std::string_view key, int fallback = 0) const override;
     /// A write that leaves the value as it is marks nothing dirty.
     void setInt(std::string_view key, int value) override;
-    /// Writes every dirty key in one transaction. When the write fails (disk full, I/O error,
-    /// the file locked by another process), one error line goes to the store's log
-    /// (standard error without one) and the values stay dirty, so the next call retries.
+    /// Writes every dirty key in one transaction, without waiting for a lock. When the write
+    /// fails (disk full, I/O error, the file locked by another process), one error line goes
+    /// to the store's log (standard error without one) and the values stay dirty, so the next
+    /// call retries; the first success after that says so in one line.
+    /// A store whose file cannot be written (see open()) keeps every value in memory only.
     void commitFrame() override;
 
     /// Closes the database as a killed process would leave it: what was written since the last
@@ -70,6 +77,8 @@ public:
     void closeWithoutCommit();
 
     [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
+    /// The file could not be written when the store opened: nothing is ever saved.
+    [[nodiscard]] bool readOnly() const { return readOnly_; }
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
     /// Transactions committed since the store was opened.
     [[nodiscard]] std::uint64_t commitCount() const { return commitCount_; }
@@ -104,7 +113,7 @@ private:
     void loadValues();
     /// One transaction over every dirty entry; on failure rolls back and returns false with the
     /// reason in `error`. Leaves the dirty marks as they are either way.
-    bool writeDirty(std::string& error);
+    bool writeDirty(std::string& error, int& code);
     void report(bool failure, const std::string& text) const;
     void requireOpen() const;
     void closeConnection() noexcept;
@@ -125,6 +134,8 @@ private:
     std::uint64_t commitCount_ = 0;
     /// Commits failed in a row; only the first of a run is logged, and the recovery once.
     std::uint64_t failedInARow_ = 0;
+    bool readOnly_ = false;
+    std::chrono::milliseconds closingTimeout_{2000};
 };
 
 /// Where a game keeps its preference file: $XDG_DATA_HOME/<gameName>/preferences.db when that

@@ -269,6 +269,35 @@ TEST_F(AudioTest, MissingOrMalformedClipsPlayNothingAndAreLoggedOnce) {
     EXPECT_TRUE(w.logLines().empty());
 }
 
+// Sizes a header declares are checked against the file before the decoder sees it: a data chunk
+// claiming 4 GiB, a container claiming more than the file, a format chunk running off the end.
+TEST_F(AudioTest, DeclaredSizesBeyondTheFileAreRefusedBeforeDecoding) {
+    auto patched = [](std::size_t at, std::uint32_t value) {
+        std::vector<std::uint8_t> b = wav(1, 8000, 16, 100, 0);
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        return b;
+    };
+    struct Case {
+        const char* clip;
+        std::vector<std::uint8_t> bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"huge.wav", patched(40, 0xFFFFFFFFu), "the \"data\" chunk claims 4294967295 bytes, 200 follow it in the file"},
+        {"long.wav", patched(4, 0x7FFFFFF0u), "the header claims 2147483640 bytes, the file holds 244"},
+        {"format.wav", patched(16, 0x10000u), "the \"fmt \" chunk claims 65536 bytes, 224 follow it in the file"},
+    };
+    for (const Case& c : cases) {
+        write(c.clip, c.bytes);
+        w.log->clear();
+        AudioSource& s = source(c.clip);
+        s.play();
+        EXPECT_FALSE(s.isPlaying()) << c.clip;
+        EXPECT_EQ(w.logLines(), std::vector<std::string>{"audio clip \"" + std::string(c.clip) + "\" (" +
+                                                         (root_ / c.clip).string() + ") cannot be decoded: " + c.why});
+    }
+}
+
 TEST_F(AudioTest, PlayOnEnableAndStopWhenDisabledOrDestroyed) {
     platform::SceneObject& o = w.rt().createObject("Jukebox");
     o.setActive(false);

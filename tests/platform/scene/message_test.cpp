@@ -85,6 +85,41 @@ TEST(Message, QueuedMessagesArriveAtTheStartOfTheNextFrame) {
     EXPECT_EQ(notices().size(), 1u);  // delivered once
 }
 
+// A host flooding an object that is not there: each object and method is said once, then its
+// count at the 10th, 100th... answer, across frames; a huge name is cut, and ever new names
+// share one count past the first few hundred.
+TEST(Message, AFloodOfAnswersForAMissingObjectIsSaidOnceThenCounted) {
+    TestWorld w;
+    for (int i = 0; i < 200000; ++i) w.rt().queueMessage("Ghost", "setEmail", "x");
+    w.rt().queueMessage("Ghost", "setPolicy", std::nullopt);
+    w.frames(1);
+    for (int i = 0; i < 50; ++i) w.rt().queueMessage("Ghost", "setEmail", "x");
+    w.frames(1);
+    const std::string ghost = "message \"setEmail\" for \"Ghost\" dropped";
+    EXPECT_EQ(w.logLines(), (Lines{ghost + ": no active object of that name",
+                                   ghost + " 10 times so far: no active object of that name",
+                                   ghost + " 100 times so far: no active object of that name",
+                                   ghost + " 1000 times so far: no active object of that name",
+                                   ghost + " 10000 times so far: no active object of that name",
+                                   ghost + " 100000 times so far: no active object of that name",
+                                   "message \"setPolicy\" for \"Ghost\" dropped: no active object of that name"}));
+
+    w.log->clear();
+    w.rt().queueMessage(std::string(16 << 20, 'N') + "\xFF", "Ping", std::nullopt);
+    w.frames(1);
+    ASSERT_EQ(w.logLines().size(), 1u);
+    EXPECT_EQ(w.logLines()[0], "message \"Ping\" for \"" + std::string(kLogTextLimit, 'N') + "... (cut, " +
+                                   std::to_string((16 << 20) + 1) +
+                                   " bytes in all)\" dropped: no active object of that name");
+
+    w.log->clear();
+    for (int i = 0; i < 10000; ++i) w.rt().queueMessage("Ghost" + std::to_string(i), "Ping", std::nullopt);
+    w.frames(1);
+    const std::size_t keys = RepeatedLines::kMaxKeys - 3;  // three pairs are known already
+    ASSERT_EQ(w.logLines().size(), keys + 4);              // then 1, 10, 100, 1000 of the others
+    EXPECT_EQ(w.logLines().back(), "messages for 256 other objects and methods dropped 1000 times so far");
+}
+
 TEST(Message, CallByNameReportsItsStatus) {
     struct Case {
         const char* method;

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/input_file.hpp"
 #include "platform/scene/resources.hpp"
 #include "test_world.hpp"
 
@@ -129,8 +131,8 @@ TEST_F(Resources, LinkLeadingOutOfTheRootIsRefused) {
     EXPECT_TRUE(w.logLines().empty());
     EXPECT_EQ(linked.text("leak"), std::nullopt);
     ASSERT_EQ(w.logLines().size(), 1u);
-    EXPECT_EQ(w.logLines()[0],
-              "resource name \"leak\" refused: its file lies outside the resource folder");
+    EXPECT_EQ(w.logLines()[0], "resource \"leak\" (\"" + (root / "inside" / "leak.txt").string() +
+                                   "\"): leads outside the resource folder");
     fs::remove_all(root);
 }
 
@@ -176,6 +178,80 @@ TEST_F(Resources, MalformedAssetsAreOneLineNamingResourceAndPlace) {
     EXPECT_TRUE(lines[2].starts_with("resource \"btnManager\" (\"" + file("btnManager.json") +
                                      "\"): at /: "))
         << lines[2];
+}
+
+// Whatever stops the parser (syntax, a number beyond the double range, nesting, encoding) is one
+// line naming the resource, its file and the place, for documents, decoded assets and templates.
+TEST(ResourceFaults, JsonTheParserRefusesIsOneLineWithItsPlace) {
+    TestWorld w;
+    const fs::path root = fs::temp_directory_path() / ("resources_json_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;  ///< what follows the file in the line
+    };
+    const Case cases[] = {
+        {"range", "{\"title\": \"t\",\n \"lists\": [1e400]}",
+         "line 2, column 16: not valid JSON (number overflow parsing '1e400')"},
+        {"negative", "[-1e999]", "line 1, column 7: not valid JSON (number overflow parsing '-1e999')"},
+        {"deep", std::string(300, '[') + std::string(300, ']'),
+         "line 1, column 257: nested deeper than 256 levels"},
+        {"encoding", "{\"title\": \"\xC3\x28\"}",
+         "line 1, column 13: not valid JSON (syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte; last read: '\"\\xC3(')"},
+        {"syntax", "{\"title\": }", "line 1, column 11: not valid JSON (syntax error"},
+    };
+    ResourceStore store(root, w.rt().services().log);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(root / (std::string(c.name) + ".json"), std::ios::binary) << c.text;
+        const std::string start = "resource \"" + std::string(c.name) + "\" (\"" +
+                                  (root / (std::string(c.name) + ".json")).string() + "\"): ";
+        for (int reader = 0; reader < 3; ++reader) {
+            w.log->clear();
+            if (reader == 0) {
+                EXPECT_EQ(store.json(c.name), std::nullopt);
+            } else if (reader == 1) {
+                EXPECT_FALSE(store.asset<RuleTable>(c.name).has_value());
+            } else {
+                EXPECT_EQ(store.instantiate(w.rt(), c.name), nullptr);
+            }
+            ASSERT_EQ(w.logLines().size(), 1u) << reader;
+            EXPECT_EQ(w.logLines()[0].rfind(start + c.expected, 0), 0u)
+                << w.logLines()[0] << "\n" << start + c.expected;
+        }
+    }
+    EXPECT_TRUE(w.rt().activeScene().roots.empty());
+    fs::remove_all(root);
+}
+
+// A resource's file is checked as every outside file is: one line saying what it is.
+TEST(ResourceFaults, SpecialFilesAreRefusedWithWhatTheyAre) {
+    TestWorld w;
+    const fs::path root = fs::temp_directory_path() / ("resources_special_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "folder.txt");
+    ASSERT_EQ(::mkfifo((root / "fifo.txt").c_str(), 0600), 0);
+    {
+        std::ofstream big(root / "big.txt", std::ios::binary);
+        big << std::string(input_limits::kResource + 1, 'a');
+    }
+    ResourceStore store(root, w.rt().services().log);
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "is a folder"},
+        {"fifo", "is not a regular file"},
+        {"big", "is larger than 16 MiB"},
+    };
+    for (const auto& [name, what] : cases) {
+        w.log->clear();
+        EXPECT_EQ(store.text(name), std::nullopt) << name;
+        EXPECT_EQ(w.logLines(), std::vector<std::string>{"resource \"" + std::string(name) + "\" (\"" +
+                                                         (root / (std::string(name) + ".txt")).string() +
+                                                         "\"): " + what});
+    }
+    fs::remove_all(root);
 }
 
 TEST_F(Resources, TemplateJoinsTheRunningSceneWithItsNotices) {

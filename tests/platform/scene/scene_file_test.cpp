@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/internal/runtime_internals.hpp"
 #include "scene_test_classes.hpp"
 
@@ -233,6 +235,36 @@ TEST_F(SceneFileTest, MalformedFilesLeaveTheRunningSceneIntact) {
     EXPECT_TRUE(notices().empty());
 }
 
+// A scene entry is read only when it is a regular file of a sensible size: anything else is
+// one line saying what it is, and the running scene goes on.
+TEST_F(SceneFileTest, SpecialFilesAreRefusedWithWhatTheyAre) {
+    ASSERT_TRUE(w.rt().loadSceneFileNow(fixture("menu.json")));
+    const Scene* running = &w.rt().activeScene();
+    const auto dir = scratchDir();
+    std::filesystem::create_directories(dir / "folder.json");
+    std::filesystem::remove(dir / "fifo.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::remove(dir / "zeros.json");
+    std::filesystem::create_symlink("/dev/zero", dir / "zeros.json");
+    {
+        std::ofstream big(dir / "big.json", std::ios::binary);
+        big << std::string(platform::input_limits::kSceneFile + 1, ' ');
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.json", "is a folder"},
+        {"fifo.json", "is not a regular file"},
+        {"zeros.json", "is not a regular file"},
+        {"big.json", "is larger than 64 MiB"},
+    };
+    for (const auto& [name, what] : cases) {
+        w.log->clear();
+        EXPECT_FALSE(w.rt().loadSceneFileNow(dir / name)) << name;
+        EXPECT_EQ(w.logLines(), (std::vector<std::string>{"scene file \"" + (dir / name).string() + "\": " + what}));
+        EXPECT_EQ(&w.rt().activeScene(), running);
+    }
+    std::filesystem::remove(dir / "big.json");
+}
+
 TEST_F(SceneFileTest, BuildListReadsRelativeEntriesAndRejectsOthers) {
     const BuildList list = BuildList::fromFile(fixture("build.json"));
     ASSERT_EQ(list.size(), 2u);
@@ -249,7 +281,13 @@ TEST_F(SceneFileTest, BuildListReadsRelativeEntriesAndRejectsOthers) {
         {R"({"scenes": []  ,})", "line 1, column 17: not valid JSON"},
         {R"(["a.json"])", "expected {\"scenes\": [\"file.json\", ...]}"},
         {R"({"scenes": [], "extra": 1})", "at /extra: unknown member \"extra\""},
+        {R"({"scenes": [1e400]})", "line 1, column 17: not valid JSON (number overflow parsing '1e400')"},
+        // The whole name reaches the line, the NUL shown rather than ending it.
+        {R"({"scenes": ["menu\u0000.json"]})", "at /scenes/0: \"menu\\x00.json\" holds a control character"},
+        {R"({"scenes": ["menu.json", "leak.json"]})", "at /scenes/1: \"leak.json\" leads outside the build list's folder"},
     };
+    const auto outside = writeFile(dir.string() + "_outside.json", R"({"objects": []})");
+    std::filesystem::create_symlink(outside, dir / "leak.json");
     for (const auto& [text, expected] : bad) {
         SCOPED_TRACE(text);
         const auto file = writeFile(dir / "build.json", text);

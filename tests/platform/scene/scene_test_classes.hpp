@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/input_file.hpp"
 #include "platform/scene/component_class.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "test_world.hpp"
@@ -134,7 +135,7 @@ inline std::filesystem::path writeFile(const std::filesystem::path& file, const 
     return file;
 }
 
-inline std::string readFile(const std::filesystem::path& file) { return readTextFile(file, "file"); }
+inline std::string readFile(const std::filesystem::path& file) { return readTextFile(file, "file", platform::input_limits::kSceneFile); }
 
 /// Every object in memory as "name@scene(loaded)" lines, for before/after comparisons.
 inline std::vector<std::string> everything(const Runtime& rt) {

@@ -77,12 +77,18 @@ struct EndCase {
 
 TEST(Sequence, EndsWithItsObjectAndRunsLocalsDestructors) {
     const std::vector<EndCase> cases = {
-        {"object deactivated", [](Runtime&, SceneObject&, SceneObject& c, SqProbe&) { c.setActive(false); }, true},
-        {"parent deactivated", [](Runtime&, SceneObject& p, SceneObject&, SqProbe&) { p.setActive(false); }, true},
-        {"stopAllSequences", [](Runtime&, SceneObject&, SceneObject&, SqProbe& s) { s.stopAllSequences(); }, true},
-        {"object destroyed", [](Runtime& rt, SceneObject&, SceneObject& c, SqProbe&) { rt.destroy(c); }, false},
-        {"parent destroyed", [](Runtime& rt, SceneObject& p, SceneObject&, SqProbe&) { rt.destroy(p); }, false},
-        {"component destroyed", [](Runtime& rt, SceneObject&, SceneObject&, SqProbe& s) { rt.destroy(s); }, false},
+        {"object deactivated",
+         [](Runtime&, SceneObject&, SceneObject& c, SqProbe&) { c.setActive(false); }, true},
+        {"parent deactivated",
+         [](Runtime&, SceneObject& p, SceneObject&, SqProbe&) { p.setActive(false); }, true},
+        {"stopAllSequences",
+         [](Runtime&, SceneObject&, SceneObject&, SqProbe& s) { s.stopAllSequences(); }, true},
+        {"object destroyed",
+         [](Runtime& rt, SceneObject&, SceneObject& c, SqProbe&) { rt.destroy(c); }, false},
+        {"parent destroyed",
+         [](Runtime& rt, SceneObject& p, SceneObject&, SqProbe&) { rt.destroy(p); }, false},
+        {"component destroyed",
+         [](Runtime& rt, SceneObject&, SceneObject&, SqProbe& s) { rt.destroy(s); }, false},
     };
     for (const EndCase& e : cases) {
         SCOPED_TRACE(e.name);
@@ -162,7 +168,9 @@ TEST(Sequence, StartingOnAnInactiveObjectIsLoggedAndNothingRuns) {
     const SequenceHandle h = probe.startSequence("Long", probe.Long("Long"));
     EXPECT_TRUE(h.isNull());
     EXPECT_EQ(notices(), Notices{});  // the body never ran, so no local was made
-    EXPECT_EQ(w.logLines(), (std::vector<std::string>{"sequence \"Long\" of SqProbe not started: object \"A\" is inactive"}));
+    EXPECT_EQ(w.logLines(),
+              (std::vector<std::string>{
+                  "sequence \"Long\" of SqProbe not started: object \"A\" is inactive"}));
     p.setActive(true);
     w.frames(2);
     EXPECT_EQ(notices(), Notices{});
@@ -179,7 +187,8 @@ TEST(Sequence, ErrorInAStepIsOneLineAndTheFrameGoesOn) {
         probe.startSequence("Boom", probe.Boom(beforeFirstWait));
         w.frames(2);
         const std::string what = beforeFirstWait ? "bad first step" : "bad step";
-        EXPECT_EQ(w.logLines(), (std::vector<std::string>{"SqProbe.Boom on \"A\" failed: " + what}));
+        EXPECT_EQ(w.logLines(),
+                  (std::vector<std::string>{"SqProbe.Boom on \"A\" failed: " + what}));
         EXPECT_NE(std::find(notices().begin(), notices().end(), "Boom ended"), notices().end());
         EXPECT_NE(std::find(notices().begin(), notices().end(), "Other step"), notices().end());
         EXPECT_EQ(r.steps, 2);
@@ -318,11 +327,13 @@ public:
             notices().push_back(tag);
             if (runtime().time().frameCount == actIn) {
                 for (SqTicker* t : toStop) t->stopAllSequences();
-                if (toStart) toStart->startSequence("Tick", toStart->Tick());
+                if (toStart) toStart->startTicking();
             }
             co_await nextFrame();
         }
     }
+    /// Apart from Tick, which would otherwise look to a compiler like a call of itself.
+    void startTicking() { startSequence("Tick", Tick()); }
 };
 
 }  // namespace

@@ -3,10 +3,12 @@
 // keep values for the next frame, the default path, and crash safety under SIGKILL.
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +70,18 @@ std::string readBytes(const fs::path& p) {
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+/// Sets or clears the file's immutable flag; false where the file system or the user cannot.
+bool setImmutable(const fs::path& p, bool on) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
 }
 
 std::set<std::string> listing(const fs::path& dir) {
@@ -303,6 +317,81 @@ std::vector<ForeignFile> foreignFiles() {
     };
 }
 
+// Another program holding the write lock never holds a frame up, however long the store would
+// wait at opening: the frame tries once, says once that saving is delayed, and the first frame
+// after the lock is gone saves and says so.
+TEST_F(PreferenceStoreTest, ALockHeldElsewhereDelaysSavingWithoutHoldingAFrame) {
+    cargo_test::TestWorld w;
+    std::shared_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::open(
+        file(), SqlitePreferenceStore::Options{std::chrono::hours(1), w.rt().services().log});
+    w.rt().setPreferences(store);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store->setInt("car1", 1);
+    w.frames(20);  // with an hour's wait per frame this would not come back
+    EXPECT_EQ(store->commitCount(), 0u);
+    EXPECT_EQ(store->pendingCount(), 1u);
+    ASSERT_EQ(w.log->lines().size(), 1u);
+    EXPECT_EQ(w.log->lines()[0].text,
+              "preference store \"" + file().string() +
+                  "\": could not save 1 value(s) (database is locked: another program is writing "
+                  "the file); saving is delayed, they are kept and saved again every frame until "
+                  "it works");
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    w.frames(2);
+    EXPECT_EQ(store->commitCount(), 1u);
+    ASSERT_EQ(w.log->lines().size(), 2u);
+    EXPECT_EQ(w.log->lines()[1].text, "preference store \"" + file().string() +
+                                          "\": saved again after 20 failed attempt(s)");
+    w.rt().setPreferences(nullptr);
+    store.reset();
+    EXPECT_EQ(SqlitePreferenceStore::open(file())->getInt("car1"), 1);
+}
+
+// A store that can be read but not written opens with one line, serves what was saved and
+// keeps this run's values in memory, leaving the file as it was. The file is made immutable,
+// which binds the superuser too; where the file system cannot do that, read-only permissions
+// stand in for it.
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeWrittenRunsWithoutSaving) {
+    {
+        auto store = SqlitePreferenceStore::open(file());
+        store->setInt("UnLockedLevels", 3);
+    }
+    const std::string bytes = readBytes(file());
+    const bool immutable = setImmutable(file(), true);
+    if (!immutable) {
+        if (::geteuid() == 0) GTEST_SKIP() << "no immutable files here, and permissions do not bind the superuser";
+        fs::permissions(file(), fs::perms::owner_read);
+    }
+    {
+        cargo_test::TestWorld w;
+        std::shared_ptr<SqlitePreferenceStore> store;
+        ASSERT_NO_THROW(store = SqlitePreferenceStore::open(
+                            file(), SqlitePreferenceStore::Options{std::chrono::milliseconds(0),
+                                                                   w.rt().services().log}));
+        w.rt().setPreferences(store);
+        EXPECT_TRUE(store->readOnly());
+        EXPECT_EQ(store->getInt("UnLockedLevels"), 3);
+        store->setInt("UnLockedLevels", 4);
+        w.frames(3);
+        EXPECT_EQ(store->getInt("UnLockedLevels"), 4);
+        EXPECT_EQ(w.logLines(), std::vector<std::string>{"preference store \"" + file().string() +
+                                                         "\": cannot be written (read-only file "
+                                                         "or folder); the game runs without saving"});
+        w.rt().setPreferences(nullptr);
+    }
+    if (immutable)
+        setImmutable(file(), false);
+    else
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(readBytes(file()) == bytes);
+    EXPECT_EQ(SqlitePreferenceStore::open(file())->getInt("UnLockedLevels"), 3);
+}
+
 TEST_F(PreferenceStoreTest, RefusesFilesThatAreNotOursAndLeavesThemAsTheyWere) {
     for (const ForeignFile& c : foreignFiles()) {
         SCOPED_TRACE(c.label);
@@ -356,7 +445,6 @@ TEST_F(PreferenceStoreTest, RefusesFilesWithoutReadOrWritePermission) {
     const std::string bytes = readBytes(file("locked.db"));
     const std::vector<std::pair<fs::perms, std::string>> cases = {
         {fs::perms::none, "cannot be"},  // opened or read, depending on where it fails
-        {fs::perms::owner_read, "cannot be written"},
     };
     for (const auto& [perms, expected] : cases) {
         fs::permissions(file("locked.db"), perms);
