@@ -62,6 +62,12 @@ private:
     };
     /// A sleeping sequence or delayed call, keyed by due time; ties keep queuing order.
     struct Timer {
+        // A constructor rather than an aggregate, so that emplace_back builds it in place with
+        // every compiler (parenthesised aggregate initialisation is not in clang 14).
+        Timer(double due_, std::uint64_t order_, std::uint64_t frame_, std::uint32_t index_,
+              std::uint32_t generation_, const MethodInfo* method_)
+            : due(due_), order(order_), frame(frame_), index(index_), generation(generation_),
+              method(method_) {}
         double due;
         std::uint64_t order;
         std::uint64_t frame;  ///< frame in which it was queued: never resumed in that frame
