@@ -16,7 +16,12 @@
 #include "screens/panels/pop_out_controller.hpp"
 #include "test_world.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARGO_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CARGO_UNDER_ASAN)
 #define CARGO_COUNTS_ALLOCATIONS 0
 #else
 #define CARGO_COUNTS_ALLOCATIONS 1
