@@ -1,0 +1,15 @@
+# The JDK of the Java bridge. scripts/install-deps installs OpenJDK 17; with JAVA_HOME unset,
+# that JDK is taken over whatever other JDK the PATH leads to, so the bridge always builds and
+# is tested against the same Java.
+if(NOT DEFINED ENV{JAVA_HOME})
+  file(GLOB cargo_jdk17 LIST_DIRECTORIES true /usr/lib/jvm/java-17-openjdk-*)
+  list(SORT cargo_jdk17)
+  if(cargo_jdk17)
+    list(GET cargo_jdk17 0 cargo_jdk)
+    set(ENV{JAVA_HOME} "${cargo_jdk}")
+  endif()
+endif()
+find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
+find_package(JNI 17 REQUIRED)
+include(UseJava)
+message(STATUS "Java bridge: ${Java_JAVA_EXECUTABLE} (${Java_VERSION_STRING}), JNI ${JNI_INCLUDE_DIRS}")
