@@ -75,7 +75,9 @@ int runHeadless(const AppOptions& options, const RunHooks& hooks,
 
 }  // namespace
 
-int runCargoGame(int argc, const char* const* argv) { return runCargoGame(argc, argv, RunHooks{}); }
+int runCargoGame(int argc, const char* const* argv) {
+    return runCargoGame(argc, argv, RunHooks{});
+}
 
 int runCargoGame(int argc, const char* const* argv, const RunHooks& hooks) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);

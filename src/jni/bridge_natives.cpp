@@ -31,9 +31,11 @@ R guardedCall(JNIEnv* env, const char* what, bool anyThread, R fallback, F&& bod
     } catch (const IllegalArgument& e) {
         throwJava(env, "java/lang/IllegalArgumentException", e.what());
     } catch (const std::exception& e) {
-        throwJava(env, "java/lang/RuntimeException", std::string("GameBridge.") + what + ": " + e.what());
+        throwJava(env, "java/lang/RuntimeException",
+                  std::string("GameBridge.") + what + ": " + e.what());
     } catch (...) {
-        throwJava(env, "java/lang/RuntimeException", std::string("GameBridge.") + what + ": an unknown error");
+        throwJava(env, "java/lang/RuntimeException",
+                  std::string("GameBridge.") + what + ": an unknown error");
     }
     return fallback;
 }

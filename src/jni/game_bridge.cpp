@@ -55,7 +55,8 @@ std::optional<platform::Key> keyOfAndroidCode(int code) {
 
 void checkScreen(const char* what, int width, int height) {
     if (width <= 0 || height <= 0)
-        throw IllegalArgument(std::string(what) + ": the screen must be at least 1 x 1 pixels, not " +
+        throw IllegalArgument(std::string(what) +
+                              ": the screen must be at least 1 x 1 pixels, not " +
                               std::to_string(width) + " x " + std::to_string(height));
 }
 
@@ -112,7 +113,9 @@ platform::Runtime& GameBridge::started(const char* what) {
     return *runtime_;
 }
 
-void GameBridge::setHost(JNIEnv* env, jobject host) { host_->setTarget(env, host); }
+void GameBridge::setHost(JNIEnv* env, jobject host) {
+    host_->setTarget(env, host);
+}
 
 void GameBridge::setLogListener(JNIEnv* env, jobject listener) {
     logSink_->setListener(env, listener);
@@ -125,12 +128,13 @@ void GameBridge::sendMessage(JNIEnv* env, jstring objectName, jstring methodName
     answer.objectName = fromJavaString(env, objectName);
     answer.method = fromJavaString(env, methodName);
     if (value) answer.value = fromJavaString(env, value);
-    answers_.push(std::move(answer));
+    (void)answers_.push(std::move(answer));  // dropped while no game runs
 }
 
 void GameBridge::start(const std::string& assetRoot, const std::string& prefsPath, int width,
                        int height) {
-    if (runtime_) throw IllegalState("GameBridge.start: the game is already started; stop it first");
+    if (runtime_)
+        throw IllegalState("GameBridge.start: the game is already started; stop it first");
     checkScreen("GameBridge.start", width, height);
     if (prefsPath.empty()) throw IllegalArgument("GameBridge.start: prefsPath is empty");
     const std::filesystem::path root(assetRoot);
@@ -158,11 +162,14 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
     host_->setLog(log);
     services.host = host_;
 
+    // Open before the first scene loads: its host calls may be answered at once.
+    answers_.open();
     auto runtime = app::createGameRuntime(std::move(services), buildList);
     platform::Camera::setScreenSize(width, height);
     std::string error;
     if (!app::loadFirstScene(*runtime, 0, error)) {
         runtime.reset();
+        answers_.close();
         host_->setLog(nullptr);
         throw IllegalArgument("GameBridge.start: " + error);
     }
@@ -245,14 +252,15 @@ void GameBridge::stop() {
     runtime_.reset();
     store_.reset();  // commits what is still pending and closes the store
     host_->setLog(nullptr);
-    answers_.clear();
+    answers_.close();
     paused_ = false;
     releaseThread_ = true;
 }
 
 int GameBridge::run(const std::vector<std::string>& args) {
     if (runtime_)
-        throw IllegalState("GameBridge.run: the game is started; stop it before running a command line");
+        throw IllegalState(
+            "GameBridge.run: the game is started; stop it before running a command line");
     registerClassesOnce();
     std::vector<const char*> argv;
     argv.reserve(args.size() + 1);
@@ -265,7 +273,9 @@ int GameBridge::run(const std::vector<std::string>& args) {
     hooks.host = host_;
     hooks.logSinks.push_back(logSink_);
     hooks.beforeFrame = [this](platform::Runtime& rt) { answers_.moveInto(rt); };
+    answers_.open();
     const int code = app::runCargoGame(static_cast<int>(argv.size()), argv.data(), hooks);
+    answers_.close();
     host_->setLog(nullptr);
     return code;
 }
@@ -278,7 +288,9 @@ namespace {
 GameBridge* g_bridge = nullptr;
 }  // namespace
 
-GameBridge* theBridge() { return g_bridge; }
+GameBridge* theBridge() {
+    return g_bridge;
+}
 
 void makeBridge(JavaVM* vm, JNIEnv* env) {
     if (!g_bridge) g_bridge = new GameBridge(vm, env);

@@ -61,7 +61,8 @@ public:
     void setHost(JNIEnv* env, jobject host);
     void setLogListener(JNIEnv* env, jobject listener);
     /// Any thread. Null objectName or methodName is refused; a null value is a message without
-    /// a value (as a host answer with no value).
+    /// a value (as a host answer with no value). While no game runs (before start, after stop,
+    /// outside run) the answer is dropped: there is no scene for it.
     void sendMessage(JNIEnv* env, jstring objectName, jstring methodName, jstring value);
 
     /// Opens the store at `prefsPath`, reads the build list `assetRoot`/scenes/build.json and

@@ -2,9 +2,11 @@
 
 namespace jni {
 
-void HostAnswerQueue::push(Answer answer) {
+bool HostAnswerQueue::push(Answer answer) {
     const std::lock_guard lock(mutex_);
+    if (!open_) return false;
     waiting_.push_back(std::move(answer));
+    return true;
 }
 
 std::size_t HostAnswerQueue::moveInto(platform::MessageQueue& queue) {
@@ -20,8 +22,14 @@ std::size_t HostAnswerQueue::moveInto(platform::MessageQueue& queue) {
     return count;
 }
 
-void HostAnswerQueue::clear() {
+void HostAnswerQueue::open() {
     const std::lock_guard lock(mutex_);
+    open_ = true;
+}
+
+void HostAnswerQueue::close() {
+    const std::lock_guard lock(mutex_);
+    open_ = false;
     waiting_.clear();
 }
 

@@ -21,21 +21,25 @@ public:
         std::optional<std::string> value;  ///< nullopt: the host sent no value (Java null)
     };
 
-    /// Any thread. The strings are the queue's own copies.
-    void push(Answer answer);
+    /// Any thread. The strings are the queue's own copies. While the queue is closed the answer
+    /// is dropped (false): there is no game for it.
+    bool push(Answer answer);
 
     /// Game thread: queues every answer pushed so far on `queue`, oldest first, and empties
     /// this one. Returns how many were moved. An answer pushed meanwhile waits for the next call.
     std::size_t moveInto(platform::MessageQueue& queue);
 
-    /// Drops every waiting answer (the game they were for has stopped).
-    void clear();
+    /// From now on answers are taken (a game runs).
+    void open();
+    /// Drops every waiting answer and every later one until open() (the game has stopped).
+    void close();
 
     [[nodiscard]] std::size_t size() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<Answer> waiting_;  ///< guarded by mutex_
+    bool open_ = false;            ///< guarded by mutex_
     std::vector<Answer> taking_;   ///< game thread only: the batch being handed over
 };
 

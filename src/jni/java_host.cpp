@@ -63,8 +63,8 @@ void JavaHost::release(JNIEnv* env) {
 
 bool JavaHost::isPublicInstanceMethod(JNIEnv* env, jmethodID id) {
     if (!getModifiers_) return false;
-    jobject reflected = env->ToReflectedMethod(static_cast<jclass>(targetClass_.get()), id,
-                                               JNI_FALSE);
+    jobject reflected =
+        env->ToReflectedMethod(static_cast<jclass>(targetClass_.get()), id, JNI_FALSE);
     if (jthrowable e = takeException(env)) {
         env->DeleteLocalRef(e);
         if (reflected) env->DeleteLocalRef(reflected);

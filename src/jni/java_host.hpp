@@ -56,7 +56,7 @@ private:
     JavaVM* vm_;
     GlobalRef target_;
     GlobalRef targetClass_;
-    GlobalRef noSuchMethodError_;  ///< java.lang.NoSuchMethodError
+    GlobalRef noSuchMethodError_;       ///< java.lang.NoSuchMethodError
     jmethodID getModifiers_ = nullptr;  ///< java.lang.reflect.Method.getModifiers()
     std::map<std::pair<std::string, std::size_t>, jmethodID, std::less<>> methods_;
     std::shared_ptr<platform::Log> log_;

@@ -26,7 +26,9 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 

@@ -46,7 +46,8 @@ public final class GameBridge {
     /**
      * A host answer: the active scene object named {@code objectName} runs {@code methodName}
      * with {@code value} (null: no value) at the start of the next frame. Any thread; answers
-     * arrive in the order they were sent.
+     * arrive in the order they were sent. While no game runs (before start, after stop, outside
+     * run) an answer is dropped: there is no scene for it.
      */
     public static native void sendMessage(String objectName, String methodName, String value);
 
