@@ -1,6 +1,11 @@
-# The JDK of the Java bridge. scripts/install-deps installs OpenJDK 17; with JAVA_HOME unset,
-# that JDK is taken over whatever other JDK the PATH leads to, so the bridge always builds and
-# is tested against the same Java.
+# The Java bridge's build tools. For a phone (the NDK toolchain sets ANDROID) only the NDK's
+# jni.h is needed: the app's own build compiles java/. Elsewhere the bridge is built and tested
+# against OpenJDK 17, which scripts/install-deps installs; with JAVA_HOME unset, that JDK is
+# taken over whatever other JDK the PATH leads to.
+if(ANDROID)
+  find_package(JNI REQUIRED)
+  return()
+endif()
 if(NOT DEFINED ENV{JAVA_HOME})
   file(GLOB cargo_jdk17 LIST_DIRECTORIES true /usr/lib/jvm/java-17-openjdk-*)
   list(SORT cargo_jdk17)

@@ -8,7 +8,6 @@
 #include "app/all_classes.hpp"
 #include "app/cargo_game.hpp"
 #include "app/game_runtime.hpp"
-#include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/scene/resources.hpp"
@@ -175,7 +174,7 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
     }
     store_ = std::move(store);
     runtime_ = std::move(runtime);
-    paused_ = false;
+    background_ = BackgroundHold{};
 }
 
 void GameBridge::frame(double seconds) {
@@ -231,21 +230,11 @@ void GameBridge::resize(int width, int height) {
 }
 
 void GameBridge::pause() {
-    if (!runtime_ || paused_) return;  // nothing runs, or already in the background
-    platform::AudioMixer& mixer = platform::AudioMixer::of(*runtime_);
-    globalPauseBefore_ = mixer.globalPause();
-    mixer.setGlobalPause(true);
-    mixer.update();
-    // What the game wrote since the last frame is on disk before the system may end the app.
-    runtime_->preferences().commitFrame();
-    paused_ = true;
+    if (runtime_) background_.hold(*runtime_);  // no game: nothing to hold
 }
 
 void GameBridge::resume() {
-    if (!runtime_ || !paused_) return;
-    platform::AudioMixer& mixer = platform::AudioMixer::of(*runtime_);
-    mixer.setGlobalPause(globalPauseBefore_);
-    paused_ = false;
+    if (runtime_) background_.release(*runtime_);
 }
 
 void GameBridge::stop() {
@@ -253,7 +242,7 @@ void GameBridge::stop() {
     store_.reset();  // commits what is still pending and closes the store
     host_->setLog(nullptr);
     answers_.close();
-    paused_ = false;
+    background_ = BackgroundHold{};
     releaseThread_ = true;
 }
 

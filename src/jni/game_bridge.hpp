@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "jni/background_hold.hpp"
 #include "jni/host_answer_queue.hpp"
 #include "jni/java_host.hpp"
 #include "jni/java_log_sink.hpp"
@@ -76,6 +77,7 @@ public:
     /// ignored.
     void key(int code, bool down);
     void resize(int width, int height);
+    /// The app goes to the background / comes back (BackgroundHold); nothing before start.
     void pause();
     void resume();
     void stop();
@@ -113,8 +115,7 @@ private:
     std::shared_ptr<platform::SqlitePreferenceStore> store_;
     // Declared after the store: it goes first, while the services it holds still exist.
     std::unique_ptr<platform::Runtime> runtime_;
-    bool paused_ = false;
-    bool globalPauseBefore_ = false;  ///< the mixer's global pause when pause() took over
+    BackgroundHold background_;
 };
 
 /// The process's bridge; null until the library is loaded.

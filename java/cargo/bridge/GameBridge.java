@@ -69,10 +69,13 @@ public final class GameBridge {
 
     public static native void resize(int width, int height);
 
-    /** The app goes to the background: audio is held and the preference store saved. */
+    /**
+     * The app goes to the background: every playing sound is held (the music too) and the
+     * preference store saved. Nothing before start.
+     */
     public static native void pause();
 
-    /** The app is back in front: audio goes on where it was. */
+    /** The app is back in front: the sounds held by pause play on from where they were. */
     public static native void resume();
 
     /** Ends the game (the store is saved and closed); the host stays set. */
