@@ -37,12 +37,20 @@ bool isJavaMethodName(std::string_view name) {
 
 JavaHost::JavaHost(JavaVM* vm, JNIEnv* env) : vm_(vm) {
     jclass error = env->FindClass("java/lang/NoSuchMethodError");
+    jclass object = env->FindClass("java/lang/Object");
     jclass method = env->FindClass("java/lang/reflect/Method");
     if (error) noSuchMethodError_ = GlobalRef(env, error);
-    if (method) getModifiers_ = env->GetMethodID(method, "getModifiers", "()I");
-    if (jthrowable e = takeException(env)) env->DeleteLocalRef(e);
-    if (error) env->DeleteLocalRef(error);
-    if (method) env->DeleteLocalRef(method);
+    if (object) objectClass_ = GlobalRef(env, object);
+    if (method) {
+        getModifiers_ = env->GetMethodID(method, "getModifiers", "()I");
+        getDeclaringClass_ = env->GetMethodID(method, "getDeclaringClass", "()Ljava/lang/Class;");
+    }
+    if (jthrowable e = takeException(env)) {
+        env->DeleteLocalRef(e);
+        getModifiers_ = getDeclaringClass_ = nullptr;  // no host method can then be vouched for
+    }
+    for (jclass c : {error, object, method})
+        if (c) env->DeleteLocalRef(c);
 }
 
 void JavaHost::setTarget(JNIEnv* env, jobject target) {
@@ -59,10 +67,11 @@ void JavaHost::setTarget(JNIEnv* env, jobject target) {
 void JavaHost::release(JNIEnv* env) {
     setTarget(env, nullptr);
     noSuchMethodError_.reset(env);
+    objectClass_.reset(env);
 }
 
-bool JavaHost::isPublicInstanceMethod(JNIEnv* env, jmethodID id) {
-    if (!getModifiers_) return false;
+bool JavaHost::isHostMethod(JNIEnv* env, jmethodID id) {
+    if (!getModifiers_ || !getDeclaringClass_ || !objectClass_) return false;
     jobject reflected =
         env->ToReflectedMethod(static_cast<jclass>(targetClass_.get()), id, JNI_FALSE);
     if (jthrowable e = takeException(env)) {
@@ -72,12 +81,18 @@ bool JavaHost::isPublicInstanceMethod(JNIEnv* env, jmethodID id) {
     }
     if (!reflected) return false;
     const jint modifiers = env->CallIntMethod(reflected, getModifiers_);
+    jthrowable failed = takeException(env);
+    jobject declaring = failed ? nullptr : env->CallObjectMethod(reflected, getDeclaringClass_);
+    if (!failed) failed = takeException(env);
     env->DeleteLocalRef(reflected);
-    if (jthrowable e = takeException(env)) {
-        env->DeleteLocalRef(e);
+    // Object's own wait() and notify() are public void methods too, but never host methods.
+    const bool ofObject = declaring && env->IsSameObject(declaring, objectClass_.get());
+    if (declaring) env->DeleteLocalRef(declaring);
+    if (failed) {
+        env->DeleteLocalRef(failed);
         return false;
     }
-    return (modifiers & kPublic) != 0 && (modifiers & kStatic) == 0;
+    return (modifiers & kPublic) != 0 && (modifiers & kStatic) == 0 && !ofObject;
 }
 
 jmethodID JavaHost::lookup(JNIEnv* env, std::string_view method, std::size_t count) {
@@ -91,7 +106,7 @@ jmethodID JavaHost::lookup(JNIEnv* env, std::string_view method, std::size_t cou
         id = nullptr;
     }
     // GetMethodID also finds private and protected methods; only public ones are host methods.
-    if (id && !isPublicInstanceMethod(env, id)) id = nullptr;
+    if (id && !isHostMethod(env, id)) id = nullptr;
     methods_.emplace(std::move(key), id);
     return id;
 }

@@ -8,10 +8,10 @@
 // the current target's class, which is held by a global reference; setTarget forgets them.
 //
 // Failures. No target, a name that is no Java method name, or no public instance method of that
-// name and count (NoSuchMethodError), also one thrown by the host method itself, is the missing
-// method: HostCallError, which the caller's policy handles. Any other exception the host method
-// throws is logged once, as one error line with its message, and the call counts as made. No
-// exception is left pending on the thread.
+// name and count other than java.lang.Object's own (NoSuchMethodError, also when the host method
+// itself throws it), is the missing method: HostCallError, which the caller's policy handles. Any
+// other exception the host method throws is logged once, as one error line with its message, and
+// the call counts as made. No exception is left pending on the thread.
 
 #include <jni.h>
 
@@ -50,14 +50,17 @@ public:
 private:
     /// The method id for (name, count), nullptr when the target has no such public method.
     jmethodID lookup(JNIEnv* env, std::string_view method, std::size_t count);
-    [[nodiscard]] bool isPublicInstanceMethod(JNIEnv* env, jmethodID id);
+    /// Public, not static, and not one of java.lang.Object's own (wait, notify...).
+    [[nodiscard]] bool isHostMethod(JNIEnv* env, jmethodID id);
     void logFailure(std::string_view line);
 
     JavaVM* vm_;
     GlobalRef target_;
     GlobalRef targetClass_;
-    GlobalRef noSuchMethodError_;       ///< java.lang.NoSuchMethodError
-    jmethodID getModifiers_ = nullptr;  ///< java.lang.reflect.Method.getModifiers()
+    GlobalRef noSuchMethodError_;            ///< java.lang.NoSuchMethodError
+    GlobalRef objectClass_;                  ///< java.lang.Object
+    jmethodID getModifiers_ = nullptr;       ///< java.lang.reflect.Method.getModifiers()
+    jmethodID getDeclaringClass_ = nullptr;  ///< java.lang.reflect.Method.getDeclaringClass()
     std::map<std::pair<std::string, std::size_t>, jmethodID, std::less<>> methods_;
     std::shared_ptr<platform::Log> log_;
 };

@@ -81,6 +81,20 @@ public final class EndToEndTest {
             GameBridge.stop();
         });
 
+        Check.test("a plain headless GameBridge.run talks to the Java host and takes its answers", () -> {
+            RecordingHost host = new RecordingHost();
+            // A plain run does not wait for real time between frames: the host answers at once.
+            host.on("RealName", c -> GameBridge.sendMessage("AntiAddiction", "notAdult", null));
+            GameBridge.setHost(host);
+            log.clear();
+            Path scenes = Session.sourceDir().resolve("tests/fixtures/scenario/limiter_build.json");
+            int code = GameBridge.run(new String[] {"--headless", "--frames", "600", "--scenes", scenes.toString(),
+                    "--prefs", Session.freshPrefs().toString()});
+            Check.equal(0, code, "exit code");
+            Check.equal(List.of("RealName"), host.methods(), "host calls");
+            Check.equal(1L, log.count("用户为未成年人，检测是否为未成年人游戏时间"), "the answer taken");
+        });
+
         Check.finish();
     }
 }
