@@ -14,7 +14,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                                    std::ostream& err) {
     AppOptions options;
     options.scenes = defaultBuildList();
-    std::string scenario, scenes = options.scenes.string(), prefs;
+    std::string scenario, scenes = options.scenes.string(), prefs, hostTrace;
     std::optional<int> frames;
     std::optional<double> seconds;
 
@@ -34,6 +34,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Preference store file, used as it stands (default: the player's store; for a "
                    "scenario, a fresh temporary store removed at exit)")
         ->type_name("PATH");
+    cli.add_option("--host-trace", hostTrace,
+                   "Write every host call of the run to FILE, one line each, as expect-host "
+                   "would check it")
+        ->type_name("FILE");
     auto* framesOption =
         cli.add_option("--frames", frames, "Length of a plain headless run in frames (default 600)")
             ->type_name("N")
@@ -78,6 +82,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                "its own length\n";
         return 2;
     }
+    if (!hostTrace.empty()) options.hostTrace = hostTrace;
     if (frames) options.frames = *frames;
     if (seconds) options.frames = static_cast<int>(std::ceil(*seconds * 60.0 - 1e-9));
     return options;

@@ -6,6 +6,7 @@
 
 #include "app/app_options.hpp"
 #include "app/game_runtime.hpp"
+#include "app/host_mirror.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/temporary_folder.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
@@ -14,10 +15,13 @@ namespace app {
 
 namespace {
 
-int runScenarioMode(const AppOptions& options) {
+int runScenarioMode(const AppOptions& options, const RunHooks& hooks,
+                    const std::vector<std::shared_ptr<platform::NativeHost>>& mirrors) {
     ScenarioSettings settings;
     settings.buildList = options.scenes;
     settings.echo.push_back(std::make_shared<platform::StderrLogSink>());
+    settings.echo.insert(settings.echo.end(), hooks.logSinks.begin(), hooks.logSinks.end());
+    settings.hostMirrors = mirrors;
     std::optional<TemporaryFolder> folder;
     try {
         if (options.prefs) {
@@ -33,7 +37,8 @@ int runScenarioMode(const AppOptions& options) {
     return static_cast<int>(runScenarioFile(*options.scenario, settings, std::cout, std::cerr));
 }
 
-int runHeadless(const AppOptions& options) {
+int runHeadless(const AppOptions& options, const RunHooks& hooks,
+                const std::vector<std::shared_ptr<platform::NativeHost>>& mirrors) {
     platform::BuildList buildList;
     try {
         buildList = platform::BuildList::fromFile(options.scenes);
@@ -41,13 +46,16 @@ int runHeadless(const AppOptions& options) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 2;
     }
-    const std::shared_ptr<platform::LogSink> sinks[] = {
+    std::vector<std::shared_ptr<platform::LogSink>> sinks = {
         std::make_shared<platform::StderrLogSink>()};
+    sinks.insert(sinks.end(), hooks.logSinks.begin(), hooks.logSinks.end());
     platform::Services services;
     try {
         const std::filesystem::path prefs =
             options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
         services = headlessServices(prefs, makeLog(sinks));
+        if (hooks.host) services.host = hooks.host;
+        services.host = withMirrors(services.host, mirrors);
     } catch (const std::exception& e) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;
@@ -59,23 +67,42 @@ int runHeadless(const AppOptions& options) {
         if (!runtime->buildList().at(0)) std::cerr << "cargo-game: " << error << "\n";
         return 1;
     }
-    runtime->frames(options.frames);
+    for (int i = 0; i < options.frames; ++i) {
+        if (hooks.beforeFrame) hooks.beforeFrame(*runtime);
+        runtime->frame();
+    }
     return 0;
 }
 
 }  // namespace
 
 int runCargoGame(int argc, const char* const* argv) {
+    return runCargoGame(argc, argv, RunHooks{});
+}
+
+int runCargoGame(int argc, const char* const* argv, const RunHooks& hooks) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const AppOptions& options = std::get<AppOptions>(parsed);
-    if (options.scenario) return runScenarioMode(options);
+    std::vector<std::shared_ptr<platform::NativeHost>> mirrors;
+    if (options.hostTrace) {
+        try {
+            mirrors.push_back(std::make_shared<HostTraceFile>(*options.hostTrace));
+        } catch (const std::exception& e) {
+            std::cerr << "cargo-game: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (options.scenario) {
+        if (hooks.host) mirrors.insert(mirrors.begin(), hooks.host);
+        return runScenarioMode(options, hooks, mirrors);
+    }
     if (!options.headless) {
         std::cerr << "cargo-game: the windowed front end is not built yet; run with --headless "
                      "(and --scenario FILE.scn to play a scenario)\n";
         return 2;
     }
-    return runHeadless(options);
+    return runHeadless(options, hooks, mirrors);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/scenario_world.hpp"
 
 #include "app/game_runtime.hpp"
+#include "app/host_mirror.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/services/random_source.hpp"
@@ -53,7 +54,7 @@ void ScenarioWorld::startProcess() {
     platform::Services services;
     services.log = gameLog_;
     services.preferences = store_;
-    services.host = host_;
+    services.host = withMirrors(host_, settings_.hostMirrors);
     services.clock = clock_;
     services.random = std::make_shared<platform::StdRandomSource>(kScenarioRandomSeed);
     services.opener = std::make_shared<platform::RecordingAddressOpener>(gameLog_);

@@ -22,6 +22,9 @@ struct ScenarioSettings {
     std::filesystem::path prefsFile;
     /// Sinks that also receive every log line (standard error for the executable).
     std::vector<std::shared_ptr<platform::LogSink>> echo;
+    /// Hosts that also see every host call, beside the scenario's own host, which alone decides
+    /// whether a call succeeds (MirroredNativeHost).
+    std::vector<std::shared_ptr<platform::NativeHost>> hostMirrors;
 };
 
 class ScenarioWorld {

@@ -55,7 +55,7 @@ private:
 /// share one count, so a flood of ever new keys is held as well.
 class RepeatedLines {
 public:
-    static constexpr std::size_t kMaxKeys = 256;
+    static constexpr std::size_t kMaxKeys = 4096;  // keys are cut log texts: at most about 1 MiB
     /// The number of times `key` has now been seen when this time should be logged (1, 10, 100,
     /// ...), else 0. `shared` is set when the key is counted with the other keys past kMaxKeys.
     std::uint64_t count(const std::string& key, bool& shared);

@@ -256,8 +256,9 @@ void Runtime::deliverQueuedMessages() {
                 log_->error("message \"" + logText(m.method) + "\" for \"" + logText(m.object) + "\" dropped " +
                             std::to_string(n) + " times so far: no active object of that name");
             else if (n > 0)
-                log_->error("messages for " + std::to_string(RepeatedLines::kMaxKeys) +
-                            " other objects and methods dropped " + std::to_string(n) + " times so far");
+                log_->error("messages for objects and methods beyond the first " +
+                            std::to_string(RepeatedLines::kMaxKeys) + " dropped " + std::to_string(n) +
+                            " times so far");
             continue;
         }
         sendMessage(*o, m.method, m.value ? MethodArg(*m.value) : std::nullopt);

@@ -117,7 +117,8 @@ TEST(Message, AFloodOfAnswersForAMissingObjectIsSaidOnceThenCounted) {
     w.frames(1);
     const std::size_t keys = RepeatedLines::kMaxKeys - 3;  // three pairs are known already
     ASSERT_EQ(w.logLines().size(), keys + 4);              // then 1, 10, 100, 1000 of the others
-    EXPECT_EQ(w.logLines().back(), "messages for 256 other objects and methods dropped 1000 times so far");
+    EXPECT_EQ(w.logLines().back(), "messages for objects and methods beyond the first " +
+                                       std::to_string(RepeatedLines::kMaxKeys) + " dropped 1000 times so far");
 }
 
 TEST(Message, CallByNameReportsItsStatus) {
