@@ -21,10 +21,18 @@ namespace platform {
 
 namespace {
 
-btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
-glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-glm::quat toGlm(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
+btVector3 toBt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion toBt(glm::quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::vec3 toGlm(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+glm::quat toGlm(const btQuaternion& q) {
+    return {float(q.w()), float(q.x()), float(q.y()), float(q.z())};
+}
 
 /// userIndex of the library's collision objects that belong to this world.
 enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
@@ -33,10 +41,14 @@ enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
 /// go through a parent's inverse and come back a few ulps off.
 constexpr float kPoseSlack = 1e-4f;
 
-bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 /// The mass a body is built with: kilograms, 1 kg for values that are not positive numbers.
-float usableMass(float kg) { return std::isfinite(kg) && kg > 0 ? kg : 1.0f; }
+float usableMass(float kg) {
+    return std::isfinite(kg) && kg > 0 ? kg : 1.0f;
+}
 
 bool near(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > kPoseSlack * kPoseSlack) return false;
@@ -69,20 +81,23 @@ struct Side {
 
 struct PhysicsWorld::BodyEntry {
     RigidBody* component = nullptr;
+    /// Names the body in trigger pairs, from the colliders' counter, while it is registered.
+    std::uint32_t serial = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderEntry*> solids;  ///< children of `compound`, in its order
     bool inWorld = false;
-    bool kinematic = false;  ///< as applied to the library's body
-    float mass = 1.0f;       ///< as applied
-    bool posed = false;      ///< lastPosition/lastRotation hold a pose
+    bool kinematic = false;        ///< as applied to the library's body
+    float mass = 1.0f;             ///< as applied
+    bool posed = false;            ///< lastPosition/lastRotation hold a pose
     glm::vec3 lastPosition{0.0f};  ///< transform pose last placed or written back
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct PhysicsWorld::ColliderEntry {
     Collider* component = nullptr;
-    std::uint32_t serial = 0;  ///< names the collider in touching pairs, for as long as it is registered
+    std::uint32_t serial =
+        0;  ///< names the collider in touching pairs, for as long as it is registered
     BodyEntry* owner = nullptr;
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> object;  ///< its own object: static, or a trigger
@@ -102,7 +117,12 @@ struct PhysicsWorld::ColliderEntry {
 };
 
 struct PhysicsWorld::PairRecord {
-    std::uint64_t key = 0;  ///< lower serial in the high half
+    /// Two solid colliders: both serials, the lower in the high half. A trigger and what entered
+    /// it: the trigger's serial high, and low the body the other collider moves with (or that
+    /// collider when static or a trigger itself), so a body meets a trigger once however many of
+    /// its colliders touch it.
+    std::uint64_t key = 0;
+    std::uint32_t order = 0;  ///< among records of one key, the lowest is kept: the collider named
     ColliderEntry* a = nullptr;  ///< valid during the step that found it only
     ColliderEntry* b = nullptr;
     btVector3 point{0, 0, 0};
@@ -168,7 +188,8 @@ struct PhysicsWorld::Bullet {
 
 // Entries ------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), bullet_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : runtime_(runtime), bullet_(std::make_unique<Bullet>()) {
     bullet_->world.setGravity(toBt(gravity_));
     touching_.reserve(256);
     current_.reserve(256);
@@ -186,7 +207,9 @@ PhysicsWorld::~PhysicsWorld() {
     runtime_.setStage(Runtime::Stage::Physics, nullptr);
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bullet_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    return bullet_->world;
+}
 
 void PhysicsWorld::setGravity(glm::vec3 g) {
     if (!finite(g)) return;
@@ -241,6 +264,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     if (findBody(rb)) return;
     auto e = std::make_unique<BodyEntry>();
     e->component = &rb;
+    e->serial = nextSerial_++;
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &bullet_->empty);
     e->body = std::make_unique<btRigidBody>(info);
     e->body->setUserIndex(kBodyObject);
@@ -254,7 +278,8 @@ void PhysicsWorld::addBody(RigidBody& rb) {
 
 void PhysicsWorld::removeBody(RigidBody& rb) {
     rb.world_ = nullptr;
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b->component == &rb; });
+    auto it = std::find_if(bodies_.begin(), bodies_.end(),
+                           [&](const auto& b) { return b->component == &rb; });
     if (it == bodies_.end()) return;
     tearDown();
     bodies_.erase(it);
@@ -331,7 +356,8 @@ void PhysicsWorld::buildCollider(ColliderEntry& e) {
     e.object->setUserPointer(&e);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (e.owner) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (e.owner)
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
     // Triggers stay awake so that a body resting inside one keeps being seen there.
     if (e.trigger) e.object->setActivationState(DISABLE_DEACTIVATION);
@@ -369,7 +395,8 @@ void PhysicsWorld::buildBody(BodyEntry& b) {
     b.posed = true;
     b.mass = -1.0f;  // the new shape needs new inertia
     applyBodySettings(b);
-    bullet_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    bullet_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter,
+                                btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     // Triggers attached to this body follow it.
     for (auto& c : colliders_)
@@ -431,9 +458,11 @@ void PhysicsWorld::syncPoses() {
         if (!anyMoved && !anySettings) break;
         auto* box = static_cast<BoxCollider*>(c->component);
         const Transform& t = box->transform();
-        bool changed = box->size_ != c->size || box->center_ != c->center || box->isTrigger_ != c->trigger;
-        const bool moved = !c->poseSeen || t.worldVersion() != c->seenWorldVersion ||
-                           (c->owner && c->owner->component->transform().worldVersion() != c->ownerWorldVersion);
+        bool changed =
+            box->size_ != c->size || box->center_ != c->center || box->isTrigger_ != c->trigger;
+        const bool moved =
+            !c->poseSeen || t.worldVersion() != c->seenWorldVersion ||
+            (c->owner && c->owner->component->transform().worldVersion() != c->ownerWorldVersion);
         if (!changed && !moved) continue;
         if (!changed) {
             const glm::vec3 s = t.lossyScale();
@@ -443,7 +472,8 @@ void PhysicsWorld::syncPoses() {
             // A child collider moved against its body by code: its place in the compound changes.
             const Transform& bt = c->owner->component->transform();
             const btTransform bodyFrame(toBt(bt.rotation()), toBt(bt.position()));
-            const btTransform placed(toBt(t.rotation()), toBt(t.position() + t.rotation() * (c->center * c->scale)));
+            const btTransform placed(toBt(t.rotation()),
+                                     toBt(t.position() + t.rotation() * (c->center * c->scale)));
             changed = !near(bodyFrame.inverse() * placed, c->offset);
         }
         if (changed) {
@@ -593,17 +623,29 @@ void PhysicsWorld::collectPairs() {
             if (!a || !b || a == b) continue;
             if (a->serial > b->serial) std::swap(a, b);
             PairRecord r;
-            r.key = (std::uint64_t{a->serial} << 32) | b->serial;
+            if (a->trigger || b->trigger) {
+                const ColliderEntry* trigger = a->trigger ? a : b;
+                const ColliderEntry* entered = trigger == a ? b : a;
+                const std::uint32_t group =
+                    entered->owner && !entered->trigger ? entered->owner->serial : entered->serial;
+                r.key = (std::uint64_t{trigger->serial} << 32) | group;
+                r.order = entered->serial;
+            } else {
+                r.key = (std::uint64_t{a->serial} << 32) | b->serial;
+            }
             r.a = a;
             r.b = b;
             r.point = pt.getPositionWorldOnA();
             current_.push_back(r);
         }
     }
-    std::sort(current_.begin(), current_.end());
-    current_.erase(std::unique(current_.begin(), current_.end(),
-                               [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
-                   current_.end());
+    std::sort(current_.begin(), current_.end(), [](const PairRecord& x, const PairRecord& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    current_.erase(
+        std::unique(current_.begin(), current_.end(),
+                    [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
+        current_.end());
     // Pairs in current_ and not in touching_ have just started touching.
     auto old = touching_.begin();
     for (const PairRecord& r : current_) {
@@ -622,12 +664,14 @@ void PhysicsWorld::collectPairs() {
         if (r.a->owner) {
             btRigidBody& body = *r.a->owner->body;
             note.bodyA = r.a->owner->component->handle();
-            note.velocityA = toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
+            note.velocityA =
+                toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
         }
         if (r.b->owner) {
             btRigidBody& body = *r.b->owner->body;
             note.bodyB = r.b->owner->component->handle();
-            note.velocityB = toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
+            note.velocityB =
+                toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
         }
         notices_.push_back(note);
     }
@@ -636,9 +680,11 @@ void PhysicsWorld::collectPairs() {
 
 namespace {
 PhysicsWorld::ColliderEntry* colliderAt(const btCollisionObject* o, int childIndex) {
-    if (o->getUserIndex() == kColliderObject) return static_cast<PhysicsWorld::ColliderEntry*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<PhysicsWorld::ColliderEntry*>(o->getUserPointer());
     const auto* b = static_cast<const PhysicsWorld::BodyEntry*>(o->getUserPointer());
-    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->solids.size()) return b->solids[childIndex];
+    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->solids.size())
+        return b->solids[childIndex];
     return b->solids.size() == 1 ? b->solids.front() : nullptr;
 }
 }  // namespace
@@ -696,7 +742,9 @@ void PhysicsWorld::deliverCollision(SceneObject* receiver, const Collision& coll
 
 // Ray casts ----------------------------------------------------------------------------------
 
-SceneObject& RaycastHit::object() const { return collider->object(); }
+SceneObject& RaycastHit::object() const {
+    return collider->object();
+}
 
 namespace {
 class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
@@ -707,10 +755,12 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kForeign) return false;
-        if (!triggers_ && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        if (!triggers_ && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
         return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -721,8 +771,8 @@ private:
 };
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                TriggerQuery triggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance, TriggerQuery triggers) {
     if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return std::nullopt;
     const float length = glm::length(direction);
     if (!(length > 1e-12f)) return std::nullopt;

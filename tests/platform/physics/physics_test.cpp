@@ -4,11 +4,11 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
@@ -30,7 +30,8 @@ public:
         notices().push_back(object().name() + ".trigger:" + other.object().name());
     }
     void onCollisionEntered(const Collision& c) override {
-        notices().push_back(object().name() + ".collision:" + c.object->name() + "/" + c.collider->object().name());
+        notices().push_back(object().name() + ".collision:" + c.object->name() + "/" +
+                            c.collider->object().name());
     }
 };
 
@@ -70,13 +71,17 @@ int count(const std::string& notice) {
     return static_cast<int>(std::count(notices().begin(), notices().end(), notice));
 }
 
-RigidBody& bodyOf(SceneObject& o) { return *o.getComponent<RigidBody>(); }
+RigidBody& bodyOf(SceneObject& o) {
+    return *o.getComponent<RigidBody>();
+}
 
 /// A static ground (top face at y = 0) under a static trigger zone spanning y 0..2.
 struct Yard {
     TestWorld w;
-    SceneObject& ground = makeBox(w.rt(), "Ground", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
-    SceneObject& zone = makeBox(w.rt(), "Zone", {.position = {0, 1, 0}, .size = {4, 2, 4}, .trigger = true});
+    SceneObject& ground =
+        makeBox(w.rt(), "Ground", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
+    SceneObject& zone =
+        makeBox(w.rt(), "Zone", {.position = {0, 1, 0}, .size = {4, 2, 4}, .trigger = true});
 };
 
 }  // namespace
@@ -121,8 +126,10 @@ TEST(PhysicsTriggers, ABodyDrivenThroughATriggerReportsOnEntryOnly) {
 TEST(PhysicsTriggers, KinematicBodiesReportTriggersAndChildCollidersTellTheirBody) {
     TestWorld w;
     Runtime& rt = w.rt();
-    SceneObject& marker = makeBox(rt, "Marker", {.position = {20, 0, 0}, .size = {3, 3, 3}, .trigger = true});
-    SceneObject& car = makeBox(rt, "Car", {.position = {0, 0, 0}, .kind = BoxSetup::Kinematic, .collider = false});
+    SceneObject& marker =
+        makeBox(rt, "Marker", {.position = {20, 0, 0}, .size = {3, 3, 3}, .trigger = true});
+    SceneObject& car =
+        makeBox(rt, "Car", {.position = {0, 0, 0}, .kind = BoxSetup::Kinematic, .collider = false});
     makeBox(rt, "Hull", {.position = {0, 0, 0}, .parent = &car});
     w.frames(10);
     EXPECT_TRUE(notices().empty());
@@ -134,6 +141,37 @@ TEST(PhysicsTriggers, KinematicBodiesReportTriggersAndChildCollidersTellTheirBod
     EXPECT_EQ(count("Car.trigger:Marker"), 1);  // the body's object hears it too
     EXPECT_EQ(notices().size(), 3u);
     (void)marker;
+}
+
+TEST(PhysicsTriggers, ABodyWithSeveralCollidersEntersATriggerOnceAndStillEntersWithItsOwnBoxOff) {
+    TestWorld w;
+    Runtime& rt = w.rt();
+    physicsOf(rt).setGravity({0, 0, 0});
+    // A vehicle: a box on its root and two more on children (body and cab), all one body.
+    SceneObject& car =
+        makeBox(rt, "Car", {.position = {-6, 0, 0}, .size = {2, 1, 2}, .kind = BoxSetup::Dynamic});
+    makeBox(rt, "Body", {.position = {-6, 0, 0}, .size = {2, 1, 2}, .parent = &car});
+    makeBox(rt, "Cab", {.position = {-5.5f, 1, 0}, .size = {1, 1, 2}, .parent = &car});
+    makeBox(rt, "Gate", {.position = {0, 0, 0}, .size = {1, 6, 6}, .trigger = true});
+    bodyOf(car).setVelocity({4, 0, 0});
+    w.frames(90);  // 6 m: every collider of the car overlaps the gate
+    EXPECT_EQ(count("Car.trigger:Gate"), 1);
+    EXPECT_EQ(count("Gate.trigger:Car"), 1);  // the root's box has the lowest serial
+    EXPECT_EQ(notices().size(), 2u);
+
+    // The root's box off (as a failed run leaves it): back out, and in again on the children.
+    car.getComponent<BoxCollider>()->setEnabled(false);
+    car.transform().setPosition({-6, 0, 0});
+    bodyOf(car).setVelocity({0, 0, 0});
+    w.frames(5);
+    notices().clear();
+    bodyOf(car).setVelocity({4, 0, 0});
+    w.frames(90);
+    EXPECT_EQ(count("Car.trigger:Gate"), 1);
+    EXPECT_EQ(count("Gate.trigger:Body"), 1);
+    EXPECT_EQ(count("Body.trigger:Gate"), 1);
+    EXPECT_EQ(count("Gate.trigger:Cab"), 0);
+    EXPECT_EQ(notices().size(), 3u);
 }
 
 TEST(PhysicsBodies, KinematicHoldsTheBodyWhereItIsAndReleaseFallsFromRest) {
@@ -197,7 +235,9 @@ TEST(PhysicsBodies, CollisionsNameTheOtherBodysObject) {
          {"A.collision:Wall/Wall", "Wall.collision:A/A"}},
         {"the collider is a child of the body's object",
          [](Runtime& rt) {
-             SceneObject& cart = makeBox(rt, "Cart", {.position = {-2, 0, 0}, .kind = BoxSetup::Dynamic, .collider = false});
+             SceneObject& cart =
+                 makeBox(rt, "Cart",
+                         {.position = {-2, 0, 0}, .kind = BoxSetup::Dynamic, .collider = false});
              makeBox(rt, "Bumper", {.position = {-1.5f, 0, 0}, .parent = &cart});
              makeBox(rt, "Wall", {.position = {2, 0, 0}, .size = {1, 4, 4}});
              bodyOf(cart).setVelocity({3, 0, 0});
@@ -253,13 +293,18 @@ TEST(PhysicsBodies, ADisabledColliderTouchesNothing) {
 
 TEST(PhysicsBodies, ABodyAtRestFallsWhenItsSupportGoes) {
     const std::pair<const char*, std::function<void(SceneObject&)>> cases[] = {
-        {"ground moved away", [](SceneObject& g) { g.transform().setPosition({0, -50, 0}); }},
-        {"ground collider disabled", [](SceneObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }},
+        {"ground moved away",
+         [](SceneObject& g) {
+             g.transform().setPosition({0, -50, 0});
+         }},
+        {"ground collider disabled",
+         [](SceneObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }},
     };
     for (const auto& [name, removeSupport] : cases) {
         SCOPED_TRACE(name);
         Yard y;
-        SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
+        SceneObject& box =
+            makeBox(y.w.rt(), "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
         y.w.frames(300);  // long enough to fall asleep
         ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
         removeSupport(y.ground);
@@ -332,8 +377,11 @@ TEST(PhysicsBodies, ATriggerMovedByCodeOntoABodyAtRestReportsOncePerStay) {
         makeBox(rt, "Ground", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
         SceneObject& box = makeBox(rt, "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
         SceneObject& holder = rt.createObject("Holder");
-        SceneObject& gate = makeBox(rt, "Gate", {.position = {-10, 1, -10}, .size = {3, 2, 3}, .trigger = true,
-                                                 .parent = throughParent ? &holder : nullptr});
+        SceneObject& gate = makeBox(rt, "Gate",
+                                    {.position = {-10, 1, -10},
+                                     .size = {3, 2, 3},
+                                     .trigger = true,
+                                     .parent = throughParent ? &holder : nullptr});
         Transform& moved = throughParent ? holder.transform() : gate.transform();
         const glm::vec3 away = moved.position();
         const glm::vec3 onBox = away + glm::vec3(15, 0, 15);
@@ -359,7 +407,8 @@ TEST(PhysicsBodies, MovingAStaticColliderThroughItsParentMovesItForRaysAndBodies
     TestWorld w;
     Runtime& rt = w.rt();
     SceneObject& stand = rt.createObject("Stand");
-    SceneObject& shelf = makeBox(rt, "Shelf", {.position = {0, -0.5f, 0}, .size = {4, 1, 4}, .parent = &stand});
+    SceneObject& shelf =
+        makeBox(rt, "Shelf", {.position = {0, -0.5f, 0}, .size = {4, 1, 4}, .parent = &stand});
     SceneObject& box = makeBox(rt, "Box", {.position = {0, 1, 0}, .kind = BoxSetup::Dynamic});
     w.frames(300);
     ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
@@ -384,10 +433,11 @@ TEST(PhysicsBodies, ChildBodiesRideOnTheirParentAndAMoveByCodeTakesThemAlong) {
         TestWorld w;
         Runtime& rt = w.rt();
         makeBox(rt, "Ground", {.position = {0, -0.5f, 0}, .size = {400, 1, 400}});
-        SceneObject& carrier = makeBox(rt, "Carrier", {.position = {0, 0.5f, 0}, .size = {4, 1, 6},
-                                                         .kind = BoxSetup::Dynamic});
-        SceneObject& load = makeBox(rt, "Load", {.position = {0, 1.5f, 0}, .kind = BoxSetup::Dynamic,
-                                                 .parent = &carrier});
+        SceneObject& carrier =
+            makeBox(rt, "Carrier",
+                    {.position = {0, 0.5f, 0}, .size = {4, 1, 6}, .kind = BoxSetup::Dynamic});
+        SceneObject& load = makeBox(
+            rt, "Load", {.position = {0, 1.5f, 0}, .kind = BoxSetup::Dynamic, .parent = &carrier});
         if (childFirst) {
             bodyOf(carrier).setEnabled(false);
             w.frames(1);
@@ -406,7 +456,8 @@ TEST(PhysicsBodies, ChildBodiesRideOnTheirParentAndAMoveByCodeTakesThemAlong) {
         // What the transforms show is where physics has the bodies.
         for (SceneObject* o : {&carrier, &load}) {
             const btVector3 at = bodyOf(*o).bulletBody()->getWorldTransform().getOrigin();
-            EXPECT_NEAR(glm::distance(o->transform().position(), glm::vec3(at.x(), at.y(), at.z())), 0.0f, 1e-4f)
+            EXPECT_NEAR(glm::distance(o->transform().position(), glm::vec3(at.x(), at.y(), at.z())),
+                        0.0f, 1e-4f)
                 << o->name();
         }
 
@@ -442,7 +493,8 @@ TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) 
     TestWorld w;
     Runtime& rt = w.rt();
     makeBox(rt, "Fog", {.position = {0, 0, 2}, .size = {4, 4, 1}, .trigger = true});
-    SceneObject& cart = makeBox(rt, "Cart", {.position = {0, 0, 6}, .kind = BoxSetup::Kinematic, .collider = false});
+    SceneObject& cart = makeBox(
+        rt, "Cart", {.position = {0, 0, 6}, .kind = BoxSetup::Kinematic, .collider = false});
     makeBox(rt, "Front", {.position = {0, 0, 5}, .parent = &cart});
     makeBox(rt, "Back", {.position = {0, 0, 7}, .parent = &cart});
     auto hit = physicsOf(rt).raycast({0, 0, 0}, {0, 0, 1}, 10);
@@ -457,7 +509,7 @@ TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) 
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object().name(), "Fog");
     EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 1}, 4.4f));  // out of reach
-    EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 0}, 10));     // no direction
+    EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 0}, 10));    // no direction
     EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 1}, -1));
 }
 
@@ -465,7 +517,8 @@ TEST(PhysicsScene, FieldsFromASceneFileMakeWorkingBodies) {
     TestWorld w;
     registerPhysicsClasses();
     ClassRegistry::global().add<PhysicsProbe>();
-    const auto file = std::filesystem::temp_directory_path() / ("physics_scene_" + std::to_string(::getpid()) + ".json");
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("physics_scene_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({"objects": [
       {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
        "components": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
