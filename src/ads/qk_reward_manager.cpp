@@ -16,6 +16,7 @@ void QKRewardManager::describe(platform::ClassBuilder<QKRewardManager>& c) {
     c.name("QKRewardManager")
         .method<&QKRewardManager::RewardCallBack>("RewardCallBack")
         .method<&QKRewardManager::Reset>("Reset")
+        .classField<&QKRewardManager::instance>("instance")
         .resetStatics([] {
             instance.reset();
             rewardAction = nullptr;

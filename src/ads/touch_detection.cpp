@@ -28,7 +28,7 @@ std::vector<platform::ComponentRef<platform::Camera>> enabledCameras() {
 }  // namespace
 
 void TouchDetection::describe(platform::ClassBuilder<TouchDetection>& c) {
-    c.name("TouchDetection").method<&TouchDetection::test>("test").resetStatics([] {
+    c.name("TouchDetection").method<&TouchDetection::test>("test").classField<&TouchDetection::instance>("instance").resetStatics([] {
         instance.reset();
     });
 }

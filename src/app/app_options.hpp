@@ -18,6 +18,8 @@ struct AppOptions {
     /// The preference store file; nullopt: the player's default store for a plain run, a fresh
     /// temporary store for a scenario.
     std::optional<std::filesystem::path> prefs;
+    /// The folder of stored resources; nullopt: the game's own resource folder.
+    std::optional<std::filesystem::path> resources;
     /// Length of a plain headless run, in frames of 1/60 s.
     int frames = 600;
 };

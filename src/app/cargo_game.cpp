@@ -8,6 +8,7 @@
 #include "app/game_runtime.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/temporary_folder.hpp"
+#include "platform/scene/resources.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
@@ -17,6 +18,7 @@ namespace {
 int runScenarioMode(const AppOptions& options) {
     ScenarioSettings settings;
     settings.buildList = options.scenes;
+    if (options.resources) settings.resources = *options.resources;
     settings.echo.push_back(std::make_shared<platform::StderrLogSink>());
     std::optional<TemporaryFolder> folder;
     try {
@@ -48,6 +50,8 @@ int runHeadless(const AppOptions& options) {
         const std::filesystem::path prefs =
             options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
         services = headlessServices(prefs, makeLog(sinks));
+        if (options.resources)
+            services.resources = std::make_shared<platform::ResourceStore>(*options.resources, services.log);
     } catch (const std::exception& e) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;

@@ -6,8 +6,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/scene/class_registry.hpp"
+#include "platform/services/address_opener.hpp"
 #include "platform/services/device_clock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/services/native_host.hpp"
@@ -20,6 +24,8 @@ struct ScenarioSettings {
     std::filesystem::path buildList;
     /// The store file; it is used as it stands (a fresh file gives an empty store).
     std::filesystem::path prefsFile;
+    /// The folder of stored resources; empty: the game's own.
+    std::filesystem::path resources;
     /// Sinks that also receive every log line (standard error for the executable).
     std::vector<std::shared_ptr<platform::LogSink>> echo;
 };
@@ -37,6 +43,8 @@ class ScenarioWorld {
     [[nodiscard]] platform::Runtime& runtime() { return *runtime_; }
     [[nodiscard]] platform::ScriptedNativeHost& host() { return *host_; }
     [[nodiscard]] platform::ScriptedClock& clock() { return *clock_; }
+    /// Every address the game asked the system to open, across restarts.
+    [[nodiscard]] const platform::RecordingAddressOpener& opener() const { return *opener_; }
     [[nodiscard]] platform::SqlitePreferenceStore& store() { return *store_; }
     /// Every line logged since the scenario began, across restarts.
     [[nodiscard]] const std::vector<platform::LogLine>& logLines() const { return log_->lines(); }
@@ -65,6 +73,15 @@ class ScenarioWorld {
     std::size_t logCursor = 0;
     /// Index of the host call a following expect-host compares with.
     std::size_t hostCursor = 0;
+    /// Index of the open request a following expect-opened compares with.
+    std::size_t openedCursor = 0;
+    /// The last call-class: "CLASS.METHOD" and what it returned (nothing for an operation
+    /// without a result); unset before the first.
+    struct ClassCall {
+        std::string operation;
+        std::optional<platform::ClassValue> result;
+    };
+    std::optional<ClassCall> lastClassCall;
 
   private:
     void startProcess();
@@ -76,6 +93,7 @@ class ScenarioWorld {
     std::shared_ptr<platform::Log> gameLog_;
     std::shared_ptr<platform::ScriptedNativeHost> host_;
     std::shared_ptr<platform::ScriptedClock> clock_;
+    std::shared_ptr<platform::RecordingAddressOpener> opener_;
     std::shared_ptr<platform::SqlitePreferenceStore> store_;
     // Declared last: it goes first, while the services it holds still exist.
     std::unique_ptr<platform::Runtime> runtime_;

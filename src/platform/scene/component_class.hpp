@@ -2,6 +2,7 @@
 // Everything a component class needs to describe itself: include this in a component's header.
 
 #include "platform/scene/class_registry.hpp"
+#include "platform/scene/class_statics.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/field_codec.hpp"
 #include "platform/core/object_ref.hpp"

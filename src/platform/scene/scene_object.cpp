@@ -53,8 +53,14 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
 
 Component* SceneObject::addComponent(std::string_view className) {
     const ClassInfo* info = ClassRegistry::global().find(className);
-    if (!info) return nullptr;
+    if (!info || !info->create) return nullptr;
     return &attach(info->create(), *info, false);
+}
+
+Component* SceneObject::addComponentAsInEditor(std::string_view className) {
+    const ClassInfo* info = ClassRegistry::global().find(className);
+    if (!info || !info->create) return nullptr;
+    return &attach(info->create(), *info, true);
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> c, const ClassInfo& info, bool asInEditor) {
