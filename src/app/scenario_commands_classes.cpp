@@ -92,7 +92,8 @@ CommandResult runCallClass(ScenarioWorld& world, std::span<const std::string> ar
     if (!info->hasStaticMethod(method)) {
         std::vector<std::string> names;
         for (const auto& m : info->staticMethods)
-            if (std::find(names.begin(), names.end(), m.name) == names.end()) names.push_back(m.name);
+            if (std::find(names.begin(), names.end(), m.name) == names.end())
+                names.push_back(m.name);
         return failure("a class-level operation " + inQuotes(method) + " of " + info->name,
                        names.empty() ? "none (the class has no class-level operations)"
                                      : "none (it has " + listed(names) + ")");
@@ -121,7 +122,8 @@ CommandResult runCallClass(ScenarioWorld& world, std::span<const std::string> ar
         const std::string which = "argument " + std::to_string(r.argument + 1) + " of " + operation;
         if (r.status == Status::NoObject)
             return failure("an object " + inQuotes(values[r.argument]) + " for " + which, "none");
-        return failure(paramText(m->params[r.argument]) + " for " + which, inQuotes(values[r.argument]));
+        return failure(paramText(m->params[r.argument]) + " for " + which,
+                       inQuotes(values[r.argument]));
     }
     world.lastClassCall = ScenarioWorld::ClassCall{operation, r.value};
     return std::nullopt;
@@ -136,13 +138,16 @@ CommandResult runRaise(ScenarioWorld& world, std::span<const std::string> args) 
         std::vector<std::string> names;
         for (const auto& e : info->staticEvents) names.push_back(e.name);
         return failure("a static event " + inQuotes(args[1]) + " of " + info->name,
-                       names.empty() ? "none (the class has no static events)" : "none (it has " + listed(names) + ")");
+                       names.empty() ? "none (the class has no static events)"
+                                     : "none (it has " + listed(names) + ")");
     }
     const platform::MethodArg value = args.size() > 2 ? platform::MethodArg(args[2]) : std::nullopt;
     if (event->raise(value)) return std::nullopt;
     const std::string what = info->name + "." + event->name;
-    if (event->arg == platform::ArgKind::None) return failure("no value for " + what, inQuotes(args[2]));
-    return failure(std::string(kindText(event->arg)) + " for " + what, value ? inQuotes(args[2]) : "none");
+    if (event->arg == platform::ArgKind::None)
+        return failure("no value for " + what, inQuotes(args[2]));
+    return failure(std::string(kindText(event->arg)) + " for " + what,
+                   value ? inQuotes(args[2]) : "none");
 }
 
 CommandResult runAttach(ScenarioWorld& world, std::span<const std::string> args) {
@@ -151,15 +156,19 @@ CommandResult runAttach(ScenarioWorld& world, std::span<const std::string> args)
     const ClassInfo* info = nullptr;
     if (auto missing = needClass(args[1], info)) return missing;
     if (!object->addComponentAsInEditor(info->name))
-        return failure("a component class " + inQuotes(args[1]), "a class with class-level members only");
+        return failure("a component class " + inQuotes(args[1]),
+                       "a class with class-level members only");
     return std::nullopt;
 }
 
 CommandResult runExpectResult(ScenarioWorld& world, std::span<const std::string> args) {
-    if (!world.lastClassCall) return failure("the result " + inQuotes(args[0]) + " of a call-class", "no call-class before");
+    if (!world.lastClassCall)
+        return failure("the result " + inQuotes(args[0]) + " of a call-class",
+                       "no call-class before");
     const ScenarioWorld::ClassCall& call = *world.lastClassCall;
     if (!call.result)
-        return failure(call.operation + " to return " + inQuotes(args[0]), "nothing (it returns no value)");
+        return failure(call.operation + " to return " + inQuotes(args[0]),
+                       "nothing (it returns no value)");
     if (call.result->matches(args[0])) return std::nullopt;
     return failure(call.operation + " to return " + inQuotes(args[0]), inQuotes(call.result->text));
 }
@@ -173,11 +182,13 @@ CommandResult runExpectClassField(ScenarioWorld& world, std::span<const std::str
         std::vector<std::string> names;
         for (const auto& f : info->classFields) names.push_back(f.name);
         return failure("a class-level field " + inQuotes(args[1]) + " of " + info->name,
-                       names.empty() ? "none (the class has no class-level fields)" : "none (it has " + listed(names) + ")");
+                       names.empty() ? "none (the class has no class-level fields)"
+                                     : "none (it has " + listed(names) + ")");
     }
     const platform::ClassValue value = field->value();
     if (value.matches(args[2])) return std::nullopt;
-    return failure(info->name + "." + field->name + " = " + inQuotes(args[2]), inQuotes(value.text));
+    return failure(info->name + "." + field->name + " = " + inQuotes(args[2]),
+                   inQuotes(value.text));
 }
 
 CommandResult runExpectEnabled(ScenarioWorld& world, std::span<const std::string> args) {
@@ -189,7 +200,8 @@ CommandResult runExpectEnabled(ScenarioWorld& world, std::span<const std::string
     for (const auto& c : object->components()) {
         if (&c->classInfo() != info) continue;
         if (c->enabled() == wanted) return std::nullopt;
-        return failure(info->name + " on " + inQuotes(args[0]) + " enabled " + boolText(wanted), boolText(c->enabled()));
+        return failure(info->name + " on " + inQuotes(args[0]) + " enabled " + boolText(wanted),
+                       boolText(c->enabled()));
     }
     return failure("a component " + info->name + " on " + inQuotes(args[0]), "none");
 }
@@ -197,7 +209,8 @@ CommandResult runExpectEnabled(ScenarioWorld& world, std::span<const std::string
 CommandResult runExpectOpened(ScenarioWorld& world, std::span<const std::string> args) {
     const auto& requests = world.opener().requests();
     const std::string expected = "the address " + inQuotes(args[0]) + " asked to be opened";
-    if (world.openedCursor >= requests.size()) return failure(expected, "no further request to open an address");
+    if (world.openedCursor >= requests.size())
+        return failure(expected, "no further request to open an address");
     const std::string& got = requests[world.openedCursor].address;
     if (got != args[0]) return failure(expected, inQuotes(got));
     ++world.openedCursor;
@@ -207,7 +220,8 @@ CommandResult runExpectOpened(ScenarioWorld& world, std::span<const std::string>
 CommandResult runExpectNotOpened(ScenarioWorld& world, std::span<const std::string>) {
     const auto& requests = world.opener().requests();
     if (world.openedCursor >= requests.size()) return std::nullopt;
-    return failure("no further request to open an address", inQuotes(requests[world.openedCursor].address));
+    return failure("no further request to open an address",
+                   inQuotes(requests[world.openedCursor].address));
 }
 
 }  // namespace app

@@ -128,6 +128,8 @@ struct ClassInfo {
     void (*resetStatics)() = nullptr;
     bool hasFrameStep = false;
     bool hasLateStep = false;
+    /// The class overrides onPointerPressed: its objects handle presses of the elements below.
+    bool takesPointerPresses = false;
 
     [[nodiscard]] const MethodInfo* findMethod(std::string_view method) const {
         for (const MethodInfo& m : methods)
@@ -330,6 +332,8 @@ public:
             info->create = &detail::createComponent<T>;
             info->hasFrameStep = !std::is_same_v<decltype(&T::frameStep), void (Component::*)()>;
             info->hasLateStep = !std::is_same_v<decltype(&T::lateStep), void (Component::*)()>;
+            info->takesPointerPresses =
+                !std::is_same_v<decltype(&T::onPointerPressed), void (Component::*)(const PointerEvent&)>;
         }
         slot<T>() = info.get();
         return insert(std::move(info));

@@ -21,39 +21,64 @@ namespace platform {
 
 /// Picks one overload of a class-level operation for staticMethod:
 ///     .staticMethod<platform::overload<std::string_view, int>(&X::ShowOV)>("ShowOV")
-template <class... A> struct OverloadPicker {
-    template <class R> constexpr auto operator()(R (*function)(A...)) const { return function; }
+template <class... A>
+struct OverloadPicker {
+    template <class R>
+    constexpr auto operator()(R (*function)(A...)) const {
+        return function;
+    }
 };
-template <class... A> inline constexpr OverloadPicker<A...> overload{};
+template <class... A>
+inline constexpr OverloadPicker<A...> overload{};
 
 namespace detail {
 
-template <class T> struct FunctionTraits;
-template <class R, class... A> struct FunctionTraits<R (*)(A...)> {
+template <class T>
+struct FunctionTraits;
+template <class R, class... A>
+struct FunctionTraits<R (*)(A...)> {
     using Result = R;
     using Args = std::tuple<A...>;
     static constexpr std::size_t arity = sizeof...(A);
 };
-template <class R, class... A> struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraits<R (*)(A...)> {};
+template <class R, class... A>
+struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraits<R (*)(A...)> {};
 
-template <class P> using Plain = std::remove_cvref_t<P>;
+template <class P>
+using Plain = std::remove_cvref_t<P>;
 
 /// What a parameter's value is kept in between reading it and the call.
-template <class P> struct ParamStore {
-    using type = std::conditional_t<std::is_same_v<Plain<P>, std::string_view>, std::string_view, Plain<P>>;
+template <class P>
+struct ParamStore {
+    using type =
+        std::conditional_t<std::is_same_v<Plain<P>, std::string_view>, std::string_view, Plain<P>>;
 };
-template <> struct ParamStore<SceneObject&> { using type = SceneObject*; };
-template <> struct ParamStore<Transform&> { using type = Transform*; };
+template <>
+struct ParamStore<SceneObject&> {
+    using type = SceneObject*;
+};
+template <>
+struct ParamStore<Transform&> {
+    using type = Transform*;
+};
 
-template <class P> const char* paramKind() {
+template <class P>
+const char* paramKind() {
     using V = Plain<P>;
-    if constexpr (std::is_same_v<V, SceneObject>) return "object";
-    else if constexpr (std::is_same_v<V, Transform>) return "transform";
-    else if constexpr (FieldEnum<V>) return "enum";
-    else if constexpr (std::is_same_v<V, bool>) return "bool";
-    else if constexpr (std::is_integral_v<V>) return "int";
-    else if constexpr (std::is_floating_point_v<V>) return "float";
-    else return "string";
+    if constexpr (std::is_same_v<V, SceneObject>)
+        return "object";
+    else if constexpr (std::is_same_v<V, Transform>)
+        return "transform";
+    else if constexpr (FieldEnum<V>)
+        return "enum";
+    else if constexpr (std::is_same_v<V, bool>)
+        return "bool";
+    else if constexpr (std::is_integral_v<V>)
+        return "int";
+    else if constexpr (std::is_floating_point_v<V>)
+        return "float";
+    else
+        return "string";
 }
 
 template <class P>
@@ -62,7 +87,8 @@ StaticCallResult::Status readParam(const std::string& word, StaticCallContext& c
     using V = Plain<P>;
     using Status = StaticCallResult::Status;
     if constexpr (std::is_same_v<V, SceneObject> || std::is_same_v<V, Transform>) {
-        static_assert(std::is_lvalue_reference_v<P>, "scene objects and transforms are taken by reference");
+        static_assert(std::is_lvalue_reference_v<P>,
+                      "scene objects and transforms are taken by reference");
         SceneObject* o = ctx.objectNamed(word);
         if (!o) return Status::NoObject;
         if constexpr (std::is_same_v<V, SceneObject>)
@@ -80,7 +106,8 @@ StaticCallResult::Status readParam(const std::string& word, StaticCallContext& c
     return Status::Done;
 }
 
-template <class P> decltype(auto) passParam(typename ParamStore<P>::type& stored) {
+template <class P>
+decltype(auto) passParam(typename ParamStore<P>::type& stored) {
     using V = Plain<P>;
     if constexpr (std::is_same_v<V, SceneObject> || std::is_same_v<V, Transform>)
         return (*stored);
@@ -90,9 +117,12 @@ template <class P> decltype(auto) passParam(typename ParamStore<P>::type& stored
         return (stored);
 }
 
-inline ClassValue textValue(std::string text) { return ClassValue{std::move(text), std::nullopt}; }
+inline ClassValue textValue(std::string text) {
+    return ClassValue{std::move(text), std::nullopt};
+}
 
-template <class R> ClassValue resultValue(R&& r) {
+template <class R>
+ClassValue resultValue(R&& r) {
     using V = Plain<R>;
     if constexpr (std::is_same_v<V, bool>)
         return textValue(r ? "true" : "false");
@@ -109,14 +139,18 @@ template <class R> ClassValue resultValue(R&& r) {
 }
 
 template <auto Function, std::size_t... I>
-StaticCallResult invokeStatic(std::span<const std::string> args, StaticCallContext& ctx, std::index_sequence<I...>) {
+StaticCallResult invokeStatic(std::span<const std::string> args, StaticCallContext& ctx,
+                              std::index_sequence<I...>) {
     using Traits = FunctionTraits<decltype(Function)>;
     (void)args;  // unused by operations without parameters
     (void)ctx;
-    std::tuple<std::optional<typename ParamStore<std::tuple_element_t<I, typename Traits::Args>>::type>...> stored;
+    std::tuple<
+        std::optional<typename ParamStore<std::tuple_element_t<I, typename Traits::Args>>::type>...>
+        stored;
     StaticCallResult result;
     const bool ready = ([&] {
-        const auto status = readParam<std::tuple_element_t<I, typename Traits::Args>>(args[I], ctx, std::get<I>(stored));
+        const auto status = readParam<std::tuple_element_t<I, typename Traits::Args>>(
+            args[I], ctx, std::get<I>(stored));
         if (status == StaticCallResult::Status::Done) return true;
         result.status = status;
         result.argument = I;
@@ -124,24 +158,30 @@ StaticCallResult invokeStatic(std::span<const std::string> args, StaticCallConte
     }() && ...);
     if (!ready) return result;
     if constexpr (std::is_void_v<typename Traits::Result>)
-        Function(passParam<std::tuple_element_t<I, typename Traits::Args>>(*std::get<I>(stored))...);
+        Function(
+            passParam<std::tuple_element_t<I, typename Traits::Args>>(*std::get<I>(stored))...);
     else
-        result.value = resultValue(Function(passParam<std::tuple_element_t<I, typename Traits::Args>>(*std::get<I>(stored))...));
+        result.value = resultValue(Function(
+            passParam<std::tuple_element_t<I, typename Traits::Args>>(*std::get<I>(stored))...));
     return result;
 }
 
-template <auto Function> StaticCallResult invokeStaticWords(std::span<const std::string> args, StaticCallContext& ctx) {
+template <auto Function>
+StaticCallResult invokeStaticWords(std::span<const std::string> args, StaticCallContext& ctx) {
     using Traits = FunctionTraits<decltype(Function)>;
     return invokeStatic<Function>(args, ctx, std::make_index_sequence<Traits::arity>{});
 }
 
-template <class E> struct EventTraits;
-template <class... A> struct EventTraits<StaticEvent<A...>> {
+template <class E>
+struct EventTraits;
+template <class... A>
+struct EventTraits<StaticEvent<A...>> {
     static constexpr std::size_t arity = sizeof...(A);
     using Args = std::tuple<A...>;
 };
 
-template <auto Event> bool raiseEvent(MethodArg value) {
+template <auto Event>
+bool raiseEvent(MethodArg value) {
     using E = std::remove_pointer_t<decltype(Event)>;
     using Traits = EventTraits<E>;
     if constexpr (Traits::arity == 0) {
@@ -158,7 +198,8 @@ template <auto Event> bool raiseEvent(MethodArg value) {
     return true;
 }
 
-template <auto Variable> ClassValue classFieldValue() {
+template <auto Variable>
+ClassValue classFieldValue() {
     using V = std::remove_cv_t<std::remove_pointer_t<decltype(Variable)>>;
     const V& v = *Variable;
     if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
@@ -176,8 +217,10 @@ ClassBuilder<T>& ClassBuilder<T>::staticMethod(std::string methodName) {
     StaticMethodInfo m;
     m.name = std::move(methodName);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (m.params.emplace_back(detail::paramKind<std::tuple_element_t<I, typename Traits::Args>>()), ...);
-    }(std::make_index_sequence<Traits::arity>{});
+        (m.params.emplace_back(detail::paramKind<std::tuple_element_t<I, typename Traits::Args>>()),
+         ...);
+    }
+    (std::make_index_sequence<Traits::arity>{});
     m.invoke = &detail::invokeStaticWords<Function>;
     info_.staticMethods.push_back(std::move(m));
     return *this;
@@ -190,7 +233,8 @@ ClassBuilder<T>& ClassBuilder<T>::staticEvent(std::string eventName) {
     StaticEventInfo e;
     e.name = std::move(eventName);
     if constexpr (Traits::arity == 1)
-        e.arg = detail::ArgTraits<typename detail::ParamStore<std::tuple_element_t<0, typename Traits::Args>>::type>::kind;
+        e.arg = detail::ArgTraits<typename detail::ParamStore<
+            std::tuple_element_t<0, typename Traits::Args>>::type>::kind;
     e.raise = &detail::raiseEvent<Event>;
     info_.staticEvents.push_back(std::move(e));
     return *this;
@@ -200,8 +244,8 @@ template <class T>
 template <auto Variable>
 ClassBuilder<T>& ClassBuilder<T>::classField(std::string fieldName) {
     using V = std::remove_cv_t<std::remove_pointer_t<decltype(Variable)>>;
-    info_.classFields.push_back(
-        ClassFieldInfo{std::move(fieldName), detail::fieldTypeName<V>(), &detail::classFieldValue<Variable>});
+    info_.classFields.push_back(ClassFieldInfo{std::move(fieldName), detail::fieldTypeName<V>(),
+                                               &detail::classFieldValue<Variable>});
     return *this;
 }
 
