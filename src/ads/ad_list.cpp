@@ -171,7 +171,8 @@ platform::ClassValue ADList::readable(const std::optional<ADList>& table) {
     for (const BtnList& list : table->按钮列表) {
         if (!text.empty()) text += "; ";
         text += std::string(nameOf(list.adType())) + ": [";
-        for (std::size_t i = 0; i < list.按钮列表.size(); ++i) text += (i ? ", " : "") + list.按钮列表[i];
+        for (std::size_t i = 0; i < list.按钮列表.size(); ++i)
+            text += (i ? ", " : "") + list.按钮列表[i];
         text += "]";
     }
     return platform::ClassValue{text, std::nullopt};

@@ -35,7 +35,7 @@
 namespace platform {
 class Runtime;
 struct EnumEntry;
-}
+}  // namespace platform
 
 namespace ads {
 

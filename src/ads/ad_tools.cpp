@@ -19,7 +19,8 @@ void ADTools::describe(platform::ClassBuilder<ADTools>& c) {
         .staticMethod<platform::overload<>(&ADTools::PressButton)>("PressButton")
         .staticMethod<platform::overload<std::string_view>(&ADTools::PressButton)>("PressButton")
         .staticMethod<platform::overload<>(&ADTools::PressButtonFinish)>("PressButtonFinish")
-        .staticMethod<platform::overload<std::string_view>(&ADTools::PressButtonFinish)>("PressButtonFinish")
+        .staticMethod<platform::overload<std::string_view>(&ADTools::PressButtonFinish)>(
+            "PressButtonFinish")
         .classField<&ADTools::pressedBtnName>("pressedBtnName")
         .classField<&ADTools::_isInited>("_isInited")
         .resetStatics(&ADTools::resetStatics);

@@ -42,9 +42,9 @@ void QKADManager::describe(platform::ClassBuilder<QKADManager>& c) {
         .classField<&QKADManager::_instance>("_instance")
         .classField("_ADList", "rule table", [] { return ADList::readable(_ADList); })
         .resetStatics([] {
-        _instance.reset();
-        _ADList.reset();
-    });
+            _instance.reset();
+            _ADList.reset();
+        });
 }
 
 void QKADManager::onCreated() {

@@ -38,7 +38,8 @@ void ShowADManager::describe(platform::ClassBuilder<ShowADManager>& c) {
         .method<&ShowADManager::RefreshBtnList_Con>("RefreshBtnList_Con")
         .method<&ShowADManager::isNewScene>("isNewScene")
         .staticMethod<&ShowADManager::ClickEvent>("ClickEvent")
-        .staticMethod<platform::overload<ADType, std::string_view>(&ShowADManager::checkButton)>("checkButton")
+        .staticMethod<platform::overload<ADType, std::string_view>(&ShowADManager::checkButton)>(
+            "checkButton")
         .staticMethod<&ShowADManager::RefreshBtnList>("RefreshBtnList")
         .staticMethod<&ShowADManager::ShowClickTipe>("ShowClickTipe")
         .classField<&ShowADManager::_instance>("_instance")

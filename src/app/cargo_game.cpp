@@ -51,7 +51,8 @@ int runHeadless(const AppOptions& options) {
             options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
         services = headlessServices(prefs, makeLog(sinks));
         if (options.resources)
-            services.resources = std::make_shared<platform::ResourceStore>(*options.resources, services.log);
+            services.resources =
+                std::make_shared<platform::ResourceStore>(*options.resources, services.log);
     } catch (const std::exception& e) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;

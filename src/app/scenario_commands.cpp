@@ -607,7 +607,9 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"call-class",
          {{K::Name, "CLASS"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::ZeroOrMore}},
          &runCallClass},
-        {"raise", {{K::Name, "CLASS"}, {K::Name, "EVENT"}, {K::Text, "VALUE", A::Optional}}, &runRaise},
+        {"raise",
+         {{K::Name, "CLASS"}, {K::Name, "EVENT"}, {K::Text, "VALUE", A::Optional}},
+         &runRaise},
         {"attach", {{K::Target, "TARGET"}, {K::Name, "CLASS"}}, &runAttach},
         // Commands that check
         {"expect-log", {{K::Text, "TEXT"}}, &runExpectLog},
@@ -654,7 +656,9 @@ const std::vector<CommandSpec>& scenarioCommands() {
           {K::Seconds, "TOL", A::Optional}},
          &runExpectRotation},
         {"expect-result", {{K::Text, "VALUE"}}, &runExpectResult},
-        {"expect-class-field", {{K::Name, "CLASS"}, {K::Name, "FIELD"}, {K::Text, "VALUE"}}, &runExpectClassField},
+        {"expect-class-field",
+         {{K::Name, "CLASS"}, {K::Name, "FIELD"}, {K::Text, "VALUE"}},
+         &runExpectClassField},
         {"expect-opened", {{K::Text, "ADDRESS"}}, &runExpectOpened},
         {"expect-not-opened", {}, &runExpectNotOpened},
     };

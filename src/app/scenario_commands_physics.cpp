@@ -93,11 +93,13 @@ CommandResult runExpectRotation(ScenarioWorld& world, std::span<const std::strin
     const glm::quat wanted = platform::Transform::quatFromEuler(glm::vec3(angles));
     const glm::quat got = target->transform().rotation();
     // The angle between the orientations: q and -q are the same rotation.
-    const double dot = std::min(1.0, std::fabs(static_cast<double>(glm::dot(glm::normalize(wanted), glm::normalize(got)))));
+    const double dot = std::min(
+        1.0, std::fabs(static_cast<double>(glm::dot(glm::normalize(wanted), glm::normalize(got)))));
     const double off = glm::degrees(2.0 * std::acos(dot));
     if (off <= tolerance) return std::nullopt;
     const glm::dvec3 gotAngles(platform::Transform::eulerFromQuat(got));
-    return failure(inQuotes(args[0]) + " rotated " + point(angles) + " within " + metres(tolerance) + " degrees",
+    return failure(inQuotes(args[0]) + " rotated " + point(angles) + " within " +
+                       metres(tolerance) + " degrees",
                    point(gotAngles) + ", " + metres(off) + " degrees away");
 }
 

@@ -59,7 +59,8 @@ void ScenarioWorld::startProcess() {
     services.random = std::make_shared<platform::StdRandomSource>(kScenarioRandomSeed);
     services.opener = opener_;
     services.resources = std::make_shared<platform::ResourceStore>(
-        settings_.resources.empty() ? platform::ResourceStore::defaultRoot() : settings_.resources, gameLog_);
+        settings_.resources.empty() ? platform::ResourceStore::defaultRoot() : settings_.resources,
+        gameLog_);
     runtime_ = createGameRuntime(std::move(services), buildList_);
     runtime_->setFrameDuration(frameDuration_);
     // After the runtime: a new runtime resets the shared screen setting as a fresh process would.

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.hpp"
 #include "platform/scene/class_registry.hpp"
+#include "platform/scene/runtime.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/services/device_clock.hpp"
-#include "platform/core/log.hpp"
 #include "platform/services/native_host.hpp"
-#include "platform/scene/runtime.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
@@ -83,7 +83,7 @@ class ScenarioWorld {
     };
     std::optional<ClassCall> lastClassCall;
 
-  private:
+private:
     void startProcess();
 
     ScenarioSettings settings_;

@@ -4,11 +4,11 @@
 
 #include "ads/more_game.hpp"
 #include "game/menu_manager.hpp"
+#include "platform/services/device_services.hpp"
+#include "platform/services/native_host.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
 #include "platform/scene/runtime.hpp"
-#include "platform/services/device_services.hpp"
-#include "platform/services/native_host.hpp"
 
 namespace game {
 
@@ -55,11 +55,9 @@ void GamePlayManager::describe(platform::ClassBuilder<GamePlayManager>& c) {
 
 std::size_t GamePlayManager::chooseLevel() {
     const int count = static_cast<int>(levels.size());
-    if (MenuManager::levelNumber >= 1 && MenuManager::levelNumber <= count)
-        return MenuManager::levelNumber - 1;
-    runtime().log().info("GamePlayManager: level " + std::to_string(MenuManager::levelNumber) +
-                         " is not one of the " + std::to_string(count) +
-                         " levels of this scene; playing level 1");
+    if (MenuManager::levelNumber >= 1 && MenuManager::levelNumber <= count) return MenuManager::levelNumber - 1;
+    runtime().log().info("GamePlayManager: level " + std::to_string(MenuManager::levelNumber) + " is not one of the " +
+                         std::to_string(count) + " levels of this scene; playing level 1");
     // The run that follows (cargo, unlocking) is level 1's.
     MenuManager::levelNumber = 1;
     return 0;
@@ -67,11 +65,9 @@ std::size_t GamePlayManager::chooseLevel() {
 
 std::size_t GamePlayManager::chooseCar() {
     const int count = static_cast<int>(cars.size());
-    if (MenuManager::carSelected >= 0 && MenuManager::carSelected < count)
-        return MenuManager::carSelected;
-    runtime().log().info("GamePlayManager: vehicle " + std::to_string(MenuManager::carSelected) +
-                         " is not one of the " + std::to_string(count) +
-                         " vehicles of this scene; driving vehicle 0");
+    if (MenuManager::carSelected >= 0 && MenuManager::carSelected < count) return MenuManager::carSelected;
+    runtime().log().info("GamePlayManager: vehicle " + std::to_string(MenuManager::carSelected) + " is not one of the " +
+                         std::to_string(count) + " vehicles of this scene; driving vehicle 0");
     MenuManager::carSelected = 0;
     return 0;
 }
@@ -84,9 +80,7 @@ void GamePlayManager::onStarted() {
     platform::SceneObject* level = nullptr;
     platform::SceneObject* start = nullptr;
     if (levels.empty()) {
-        runtime().log().info(
-            "GamePlayManager: the scene lists no levels; the vehicle and ending point stay where "
-            "they are");
+        runtime().log().info("GamePlayManager: the scene lists no levels; the vehicle and ending point stay where they are");
     } else {
         const std::size_t index = chooseLevel();
         for (const platform::ObjectRef& l : levels) setActive(l, false);
@@ -94,9 +88,8 @@ void GamePlayManager::onStarted() {
         if (level) level->setActive(true);
         if (index < vehiclePositions.size()) start = vehiclePositions[index].get();
         if (!start)
-            runtime().log().info(
-                "GamePlayManager: level " + std::to_string(index + 1) +
-                " has no start marker; the vehicle starts where the scene puts it");
+            runtime().log().info("GamePlayManager: level " + std::to_string(index + 1) +
+                                 " has no start marker; the vehicle starts where the scene puts it");
     }
 
     if (cars.empty()) {
@@ -112,8 +105,7 @@ void GamePlayManager::onStarted() {
 
     if (platform::SceneObject* end = endPoint.get(); end && level) copyPose(*end, *level);
     if (platform::SceneObject* car = player.get(); car && start) copyPose(*car, *start);
-    if (CarCollision* handler = carCollision.get())
-        handler->setStartPoint(platform::ObjectRef(start));
+    if (CarCollision* handler = carCollision.get()) handler->setStartPoint(platform::ObjectRef(start));
 
     startSequence("ChangeCamPositions", ChangeCamPositions());
 }
@@ -143,8 +135,7 @@ platform::Sequence GamePlayManager::ChangeCamPositions() {
 
 void GamePlayManager::onTriggerEntered(platform::Collider& other) {
     const platform::SceneObject& entered = other.object();
-    if (entered.compareTag("Player") || entered.compareTag("luggage"))
-        startSequence("LevelFail", LevelFail());
+    if (entered.compareTag("Player") || entered.compareTag("luggage")) startSequence("LevelFail", LevelFail());
 }
 
 platform::Sequence GamePlayManager::LevelFail() {
@@ -186,8 +177,7 @@ void GamePlayManager::Continue() {
     if (CarCollision* handler = carCollision.get()) {
         handler->Resume();
     } else {
-        runtime().log().info(
-            "GamePlayManager: Continue has no vehicle to put back; time runs again");
+        runtime().log().info("GamePlayManager: Continue has no vehicle to put back; time runs again");
         runtime().setTimeScale(1.0f);
     }
 }

@@ -43,7 +43,8 @@ platform::RectLayout& layoutOf(platform::SceneObject& o) {
 /// The manager a class-level tip request goes to; without one the request is logged and dropped.
 QK_PausePanelManager* tipManager() {
     if (QK_PausePanelManager* m = QK_PausePanelManager::instance.get()) return m;
-    platform::currentLog().info("QK_PausePanelManager: no manager in this run; the tip is not shown");
+    platform::currentLog().info(
+        "QK_PausePanelManager: no manager in this run; the tip is not shown");
     return nullptr;
 }
 
@@ -56,8 +57,10 @@ void instanceShowTip(std::string info) {
 void instanceShowTip(std::string info, int Delay) {
     if (auto* m = tipManager()) m->ShowTip(std::move(info), Delay);
 }
-void instanceShowTip(platform::SceneObject& object, std::string _method, std::string _value, std::string info) {
-    if (auto* m = tipManager()) m->ShowTip(object, std::move(_method), std::move(_value), std::move(info));
+void instanceShowTip(platform::SceneObject& object, std::string _method, std::string _value,
+                     std::string info) {
+    if (auto* m = tipManager())
+        m->ShowTip(object, std::move(_method), std::move(_value), std::move(info));
 }
 
 }  // namespace
@@ -81,8 +84,8 @@ void QK_PausePanelManager::describe(platform::ClassBuilder<QK_PausePanelManager>
         .staticMethod<platform::overload<>(&instanceShowTip)>("ShowTip")
         .staticMethod<platform::overload<std::string>(&instanceShowTip)>("ShowTip")
         .staticMethod<platform::overload<std::string, int>(&instanceShowTip)>("ShowTip")
-        .staticMethod<platform::overload<platform::SceneObject&, std::string, std::string, std::string>(
-            &instanceShowTip)>("ShowTip")
+        .staticMethod<platform::overload<platform::SceneObject&, std::string, std::string,
+                                         std::string>(&instanceShowTip)>("ShowTip")
         .classField<&QK_PausePanelManager::instance>("instance")
         .classField<&QK_PausePanelManager::CallBackObject>("CallBackObject")
         .classField<&QK_PausePanelManager::preObjectName>("preObjectName")

@@ -133,7 +133,8 @@ TEST(RuleTable, AMisnamedRecordKeepsItsNameAndServesTheKindOfItsPositionWithOneL
     EXPECT_TRUE(table->listOf(ADType::OPPO)->Contains("Oppo"));
     EXPECT_TRUE(table->listOf(ADType::VIVO)->Contains("Vivo"));
     const std::vector<std::string> expected = {
-        "btnManager: the list at position 0 is named \"OPPO广告的按钮\"; it is taken as the list of "
+        "btnManager: the list at position 0 is named \"OPPO广告的按钮\"; it is taken as the list "
+        "of "
         "kind \"OV都弹广告按钮\", as its position says",
         "btnManager: the list at position 2 is named \"Vivo\"; it is taken as the list of kind "
         "\"VIVO广告的按钮\", as its position says",

@@ -71,8 +71,8 @@ TEST(ComponentsPage, EveryRegisteredClassHasASectionNamingItsFieldsAndMethods) {
                 << method.name << "`";
         for (const platform::StaticEventInfo& event : info->staticEvents)
             EXPECT_TRUE(names(it->second, event.name))
-                << "the section of " << info->name << " does not name its static event `" << event.name
-                << "`";
+                << "the section of " << info->name << " does not name its static event `"
+                << event.name << "`";
         for (const platform::ClassFieldInfo& field : info->classFields)
             EXPECT_TRUE(names(it->second, field.name))
                 << "the section of " << info->name << " does not name its class-level field `"

@@ -21,18 +21,10 @@ namespace platform {
 
 namespace {
 
-btVector3 toBt(glm::vec3 v) {
-    return {v.x, v.y, v.z};
-}
-btQuaternion toBt(glm::quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-glm::vec3 toGlm(const btVector3& v) {
-    return {float(v.x()), float(v.y()), float(v.z())};
-}
-glm::quat toGlm(const btQuaternion& q) {
-    return {float(q.w()), float(q.x()), float(q.y()), float(q.z())};
-}
+btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+glm::quat toGlm(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
 
 /// userIndex of the library's collision objects that belong to this world.
 enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
@@ -41,14 +33,10 @@ enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
 /// go through a parent's inverse and come back a few ulps off.
 constexpr float kPoseSlack = 1e-4f;
 
-bool finite(glm::vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// The mass a body is built with: kilograms, 1 kg for values that are not positive numbers.
-float usableMass(float kg) {
-    return std::isfinite(kg) && kg > 0 ? kg : 1.0f;
-}
+float usableMass(float kg) { return std::isfinite(kg) && kg > 0 ? kg : 1.0f; }
 
 bool near(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > kPoseSlack * kPoseSlack) return false;
@@ -87,17 +75,16 @@ struct PhysicsWorld::BodyEntry {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderEntry*> solids;  ///< children of `compound`, in its order
     bool inWorld = false;
-    bool kinematic = false;        ///< as applied to the library's body
-    float mass = 1.0f;             ///< as applied
-    bool posed = false;            ///< lastPosition/lastRotation hold a pose
+    bool kinematic = false;  ///< as applied to the library's body
+    float mass = 1.0f;       ///< as applied
+    bool posed = false;      ///< lastPosition/lastRotation hold a pose
     glm::vec3 lastPosition{0.0f};  ///< transform pose last placed or written back
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct PhysicsWorld::ColliderEntry {
     Collider* component = nullptr;
-    std::uint32_t serial =
-        0;  ///< names the collider in touching pairs, for as long as it is registered
+    std::uint32_t serial = 0;  ///< names the collider in touching pairs, for as long as it is registered
     BodyEntry* owner = nullptr;
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> object;  ///< its own object: static, or a trigger
@@ -188,8 +175,7 @@ struct PhysicsWorld::Bullet {
 
 // Entries ------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime)
-    : runtime_(runtime), bullet_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), bullet_(std::make_unique<Bullet>()) {
     bullet_->world.setGravity(toBt(gravity_));
     touching_.reserve(256);
     current_.reserve(256);
@@ -207,9 +193,7 @@ PhysicsWorld::~PhysicsWorld() {
     runtime_.setStage(Runtime::Stage::Physics, nullptr);
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
-    return bullet_->world;
-}
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bullet_->world; }
 
 void PhysicsWorld::setGravity(glm::vec3 g) {
     if (!finite(g)) return;
@@ -278,8 +262,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
 
 void PhysicsWorld::removeBody(RigidBody& rb) {
     rb.world_ = nullptr;
-    auto it = std::find_if(bodies_.begin(), bodies_.end(),
-                           [&](const auto& b) { return b->component == &rb; });
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b->component == &rb; });
     if (it == bodies_.end()) return;
     tearDown();
     bodies_.erase(it);
@@ -356,8 +339,7 @@ void PhysicsWorld::buildCollider(ColliderEntry& e) {
     e.object->setUserPointer(&e);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (e.owner)
-        flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (e.owner) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
     // Triggers stay awake so that a body resting inside one keeps being seen there.
     if (e.trigger) e.object->setActivationState(DISABLE_DEACTIVATION);
@@ -395,8 +377,7 @@ void PhysicsWorld::buildBody(BodyEntry& b) {
     b.posed = true;
     b.mass = -1.0f;  // the new shape needs new inertia
     applyBodySettings(b);
-    bullet_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter,
-                                btBroadphaseProxy::AllFilter);
+    bullet_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     // Triggers attached to this body follow it.
     for (auto& c : colliders_)
@@ -458,11 +439,9 @@ void PhysicsWorld::syncPoses() {
         if (!anyMoved && !anySettings) break;
         auto* box = static_cast<BoxCollider*>(c->component);
         const Transform& t = box->transform();
-        bool changed =
-            box->size_ != c->size || box->center_ != c->center || box->isTrigger_ != c->trigger;
-        const bool moved =
-            !c->poseSeen || t.worldVersion() != c->seenWorldVersion ||
-            (c->owner && c->owner->component->transform().worldVersion() != c->ownerWorldVersion);
+        bool changed = box->size_ != c->size || box->center_ != c->center || box->isTrigger_ != c->trigger;
+        const bool moved = !c->poseSeen || t.worldVersion() != c->seenWorldVersion ||
+                           (c->owner && c->owner->component->transform().worldVersion() != c->ownerWorldVersion);
         if (!changed && !moved) continue;
         if (!changed) {
             const glm::vec3 s = t.lossyScale();
@@ -472,8 +451,7 @@ void PhysicsWorld::syncPoses() {
             // A child collider moved against its body by code: its place in the compound changes.
             const Transform& bt = c->owner->component->transform();
             const btTransform bodyFrame(toBt(bt.rotation()), toBt(bt.position()));
-            const btTransform placed(toBt(t.rotation()),
-                                     toBt(t.position() + t.rotation() * (c->center * c->scale)));
+            const btTransform placed(toBt(t.rotation()), toBt(t.position() + t.rotation() * (c->center * c->scale)));
             changed = !near(bodyFrame.inverse() * placed, c->offset);
         }
         if (changed) {
@@ -642,10 +620,9 @@ void PhysicsWorld::collectPairs() {
     std::sort(current_.begin(), current_.end(), [](const PairRecord& x, const PairRecord& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
-    current_.erase(
-        std::unique(current_.begin(), current_.end(),
-                    [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
-        current_.end());
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
+                   current_.end());
     // Pairs in current_ and not in touching_ have just started touching.
     auto old = touching_.begin();
     for (const PairRecord& r : current_) {
@@ -664,14 +641,12 @@ void PhysicsWorld::collectPairs() {
         if (r.a->owner) {
             btRigidBody& body = *r.a->owner->body;
             note.bodyA = r.a->owner->component->handle();
-            note.velocityA =
-                toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
+            note.velocityA = toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
         }
         if (r.b->owner) {
             btRigidBody& body = *r.b->owner->body;
             note.bodyB = r.b->owner->component->handle();
-            note.velocityB =
-                toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
+            note.velocityB = toGlm(body.getVelocityInLocalPoint(r.point - body.getCenterOfMassPosition()));
         }
         notices_.push_back(note);
     }
@@ -680,11 +655,9 @@ void PhysicsWorld::collectPairs() {
 
 namespace {
 PhysicsWorld::ColliderEntry* colliderAt(const btCollisionObject* o, int childIndex) {
-    if (o->getUserIndex() == kColliderObject)
-        return static_cast<PhysicsWorld::ColliderEntry*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderObject) return static_cast<PhysicsWorld::ColliderEntry*>(o->getUserPointer());
     const auto* b = static_cast<const PhysicsWorld::BodyEntry*>(o->getUserPointer());
-    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->solids.size())
-        return b->solids[childIndex];
+    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->solids.size()) return b->solids[childIndex];
     return b->solids.size() == 1 ? b->solids.front() : nullptr;
 }
 }  // namespace
@@ -742,9 +715,7 @@ void PhysicsWorld::deliverCollision(SceneObject* receiver, const Collision& coll
 
 // Ray casts ----------------------------------------------------------------------------------
 
-SceneObject& RaycastHit::object() const {
-    return collider->object();
-}
+SceneObject& RaycastHit::object() const { return collider->object(); }
 
 namespace {
 class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
@@ -755,12 +726,10 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kForeign) return false;
-        if (!triggers_ && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
-            return false;
+        if (!triggers_ && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
         return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
-                             bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -771,8 +740,8 @@ private:
 };
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
-                                                float maxDistance, TriggerQuery triggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                TriggerQuery triggers) {
     if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return std::nullopt;
     const float length = glm::length(direction);
     if (!(length > 1e-12f)) return std::nullopt;

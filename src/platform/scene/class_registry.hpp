@@ -21,9 +21,9 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <tuple>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -142,7 +142,8 @@ struct ClassInfo {
         return nullptr;
     }
     /// The overload of the class-level operation that takes `arity` arguments.
-    [[nodiscard]] const StaticMethodInfo* findStaticMethod(std::string_view method, std::size_t arity) const {
+    [[nodiscard]] const StaticMethodInfo* findStaticMethod(std::string_view method,
+                                                           std::size_t arity) const {
         for (const StaticMethodInfo& m : staticMethods)
             if (m.name == method && m.params.size() == arity) return &m;
         return nullptr;
@@ -292,8 +293,10 @@ public:
     template <auto Variable>
     ClassBuilder& classField(std::string fieldName);
     /// A class-level field shown through `readable`, for values with no field type of their own.
-    ClassBuilder& classField(std::string fieldName, std::string typeName, ClassValue (*readable)()) {
-        info_.classFields.push_back(ClassFieldInfo{std::move(fieldName), std::move(typeName), readable});
+    ClassBuilder& classField(std::string fieldName, std::string typeName,
+                             ClassValue (*readable)()) {
+        info_.classFields.push_back(
+            ClassFieldInfo{std::move(fieldName), std::move(typeName), readable});
         return *this;
     }
 
@@ -332,8 +335,8 @@ public:
             info->create = &detail::createComponent<T>;
             info->hasFrameStep = !std::is_same_v<decltype(&T::frameStep), void (Component::*)()>;
             info->hasLateStep = !std::is_same_v<decltype(&T::lateStep), void (Component::*)()>;
-            info->takesPointerPresses =
-                !std::is_same_v<decltype(&T::onPointerPressed), void (Component::*)(const PointerEvent&)>;
+            info->takesPointerPresses = !std::is_same_v<decltype(&T::onPointerPressed),
+                                                        void (Component::*)(const PointerEvent&)>;
         }
         slot<T>() = info.get();
         return insert(std::move(info));

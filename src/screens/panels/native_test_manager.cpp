@@ -40,7 +40,8 @@ void NativeTestManager::describe(platform::ClassBuilder<NativeTestManager>& c) {
         .method<&NativeTestManager::ClosePanel>("ClosePanel")
         .method<&PopOutPanel::ChangePanelState>("ChangePanelState")
         .staticMethod<platform::overload<>(&NativeTestManager::ShowTestNative)>("ShowTestNative")
-        .staticMethod<platform::overload<const std::string&>(&NativeTestManager::ShowTestNative)>("ShowTestNative")
+        .staticMethod<platform::overload<const std::string&>(&NativeTestManager::ShowTestNative)>(
+            "ShowTestNative")
         .classField<&NativeTestManager::instance>("instance")
         .resetStatics([] { instance.reset(); });
 }

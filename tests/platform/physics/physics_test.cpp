@@ -4,11 +4,11 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
@@ -30,8 +30,7 @@ public:
         notices().push_back(object().name() + ".trigger:" + other.object().name());
     }
     void onCollisionEntered(const Collision& c) override {
-        notices().push_back(object().name() + ".collision:" + c.object->name() + "/" +
-                            c.collider->object().name());
+        notices().push_back(object().name() + ".collision:" + c.object->name() + "/" + c.collider->object().name());
     }
 };
 
@@ -71,17 +70,13 @@ int count(const std::string& notice) {
     return static_cast<int>(std::count(notices().begin(), notices().end(), notice));
 }
 
-RigidBody& bodyOf(SceneObject& o) {
-    return *o.getComponent<RigidBody>();
-}
+RigidBody& bodyOf(SceneObject& o) { return *o.getComponent<RigidBody>(); }
 
 /// A static ground (top face at y = 0) under a static trigger zone spanning y 0..2.
 struct Yard {
     TestWorld w;
-    SceneObject& ground =
-        makeBox(w.rt(), "Ground", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
-    SceneObject& zone =
-        makeBox(w.rt(), "Zone", {.position = {0, 1, 0}, .size = {4, 2, 4}, .trigger = true});
+    SceneObject& ground = makeBox(w.rt(), "Ground", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
+    SceneObject& zone = makeBox(w.rt(), "Zone", {.position = {0, 1, 0}, .size = {4, 2, 4}, .trigger = true});
 };
 
 }  // namespace
@@ -126,10 +121,8 @@ TEST(PhysicsTriggers, ABodyDrivenThroughATriggerReportsOnEntryOnly) {
 TEST(PhysicsTriggers, KinematicBodiesReportTriggersAndChildCollidersTellTheirBody) {
     TestWorld w;
     Runtime& rt = w.rt();
-    SceneObject& marker =
-        makeBox(rt, "Marker", {.position = {20, 0, 0}, .size = {3, 3, 3}, .trigger = true});
-    SceneObject& car =
-        makeBox(rt, "Car", {.position = {0, 0, 0}, .kind = BoxSetup::Kinematic, .collider = false});
+    SceneObject& marker = makeBox(rt, "Marker", {.position = {20, 0, 0}, .size = {3, 3, 3}, .trigger = true});
+    SceneObject& car = makeBox(rt, "Car", {.position = {0, 0, 0}, .kind = BoxSetup::Kinematic, .collider = false});
     makeBox(rt, "Hull", {.position = {0, 0, 0}, .parent = &car});
     w.frames(10);
     EXPECT_TRUE(notices().empty());
@@ -235,9 +228,7 @@ TEST(PhysicsBodies, CollisionsNameTheOtherBodysObject) {
          {"A.collision:Wall/Wall", "Wall.collision:A/A"}},
         {"the collider is a child of the body's object",
          [](Runtime& rt) {
-             SceneObject& cart =
-                 makeBox(rt, "Cart",
-                         {.position = {-2, 0, 0}, .kind = BoxSetup::Dynamic, .collider = false});
+             SceneObject& cart = makeBox(rt, "Cart", {.position = {-2, 0, 0}, .kind = BoxSetup::Dynamic, .collider = false});
              makeBox(rt, "Bumper", {.position = {-1.5f, 0, 0}, .parent = &cart});
              makeBox(rt, "Wall", {.position = {2, 0, 0}, .size = {1, 4, 4}});
              bodyOf(cart).setVelocity({3, 0, 0});
@@ -293,18 +284,13 @@ TEST(PhysicsBodies, ADisabledColliderTouchesNothing) {
 
 TEST(PhysicsBodies, ABodyAtRestFallsWhenItsSupportGoes) {
     const std::pair<const char*, std::function<void(SceneObject&)>> cases[] = {
-        {"ground moved away",
-         [](SceneObject& g) {
-             g.transform().setPosition({0, -50, 0});
-         }},
-        {"ground collider disabled",
-         [](SceneObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }},
+        {"ground moved away", [](SceneObject& g) { g.transform().setPosition({0, -50, 0}); }},
+        {"ground collider disabled", [](SceneObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }},
     };
     for (const auto& [name, removeSupport] : cases) {
         SCOPED_TRACE(name);
         Yard y;
-        SceneObject& box =
-            makeBox(y.w.rt(), "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
+        SceneObject& box = makeBox(y.w.rt(), "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
         y.w.frames(300);  // long enough to fall asleep
         ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
         removeSupport(y.ground);
@@ -377,11 +363,8 @@ TEST(PhysicsBodies, ATriggerMovedByCodeOntoABodyAtRestReportsOncePerStay) {
         makeBox(rt, "Ground", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
         SceneObject& box = makeBox(rt, "Box", {.position = {5, 1, 5}, .kind = BoxSetup::Dynamic});
         SceneObject& holder = rt.createObject("Holder");
-        SceneObject& gate = makeBox(rt, "Gate",
-                                    {.position = {-10, 1, -10},
-                                     .size = {3, 2, 3},
-                                     .trigger = true,
-                                     .parent = throughParent ? &holder : nullptr});
+        SceneObject& gate = makeBox(rt, "Gate", {.position = {-10, 1, -10}, .size = {3, 2, 3}, .trigger = true,
+                                                 .parent = throughParent ? &holder : nullptr});
         Transform& moved = throughParent ? holder.transform() : gate.transform();
         const glm::vec3 away = moved.position();
         const glm::vec3 onBox = away + glm::vec3(15, 0, 15);
@@ -407,8 +390,7 @@ TEST(PhysicsBodies, MovingAStaticColliderThroughItsParentMovesItForRaysAndBodies
     TestWorld w;
     Runtime& rt = w.rt();
     SceneObject& stand = rt.createObject("Stand");
-    SceneObject& shelf =
-        makeBox(rt, "Shelf", {.position = {0, -0.5f, 0}, .size = {4, 1, 4}, .parent = &stand});
+    SceneObject& shelf = makeBox(rt, "Shelf", {.position = {0, -0.5f, 0}, .size = {4, 1, 4}, .parent = &stand});
     SceneObject& box = makeBox(rt, "Box", {.position = {0, 1, 0}, .kind = BoxSetup::Dynamic});
     w.frames(300);
     ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f);
@@ -433,11 +415,10 @@ TEST(PhysicsBodies, ChildBodiesRideOnTheirParentAndAMoveByCodeTakesThemAlong) {
         TestWorld w;
         Runtime& rt = w.rt();
         makeBox(rt, "Ground", {.position = {0, -0.5f, 0}, .size = {400, 1, 400}});
-        SceneObject& carrier =
-            makeBox(rt, "Carrier",
-                    {.position = {0, 0.5f, 0}, .size = {4, 1, 6}, .kind = BoxSetup::Dynamic});
-        SceneObject& load = makeBox(
-            rt, "Load", {.position = {0, 1.5f, 0}, .kind = BoxSetup::Dynamic, .parent = &carrier});
+        SceneObject& carrier = makeBox(rt, "Carrier", {.position = {0, 0.5f, 0}, .size = {4, 1, 6},
+                                                         .kind = BoxSetup::Dynamic});
+        SceneObject& load = makeBox(rt, "Load", {.position = {0, 1.5f, 0}, .kind = BoxSetup::Dynamic,
+                                                 .parent = &carrier});
         if (childFirst) {
             bodyOf(carrier).setEnabled(false);
             w.frames(1);
@@ -456,8 +437,7 @@ TEST(PhysicsBodies, ChildBodiesRideOnTheirParentAndAMoveByCodeTakesThemAlong) {
         // What the transforms show is where physics has the bodies.
         for (SceneObject* o : {&carrier, &load}) {
             const btVector3 at = bodyOf(*o).bulletBody()->getWorldTransform().getOrigin();
-            EXPECT_NEAR(glm::distance(o->transform().position(), glm::vec3(at.x(), at.y(), at.z())),
-                        0.0f, 1e-4f)
+            EXPECT_NEAR(glm::distance(o->transform().position(), glm::vec3(at.x(), at.y(), at.z())), 0.0f, 1e-4f)
                 << o->name();
         }
 
@@ -493,8 +473,7 @@ TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) 
     TestWorld w;
     Runtime& rt = w.rt();
     makeBox(rt, "Fog", {.position = {0, 0, 2}, .size = {4, 4, 1}, .trigger = true});
-    SceneObject& cart = makeBox(
-        rt, "Cart", {.position = {0, 0, 6}, .kind = BoxSetup::Kinematic, .collider = false});
+    SceneObject& cart = makeBox(rt, "Cart", {.position = {0, 0, 6}, .kind = BoxSetup::Kinematic, .collider = false});
     makeBox(rt, "Front", {.position = {0, 0, 5}, .parent = &cart});
     makeBox(rt, "Back", {.position = {0, 0, 7}, .parent = &cart});
     auto hit = physicsOf(rt).raycast({0, 0, 0}, {0, 0, 1}, 10);
@@ -509,7 +488,7 @@ TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) 
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object().name(), "Fog");
     EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 1}, 4.4f));  // out of reach
-    EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 0}, 10));    // no direction
+    EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 0}, 10));     // no direction
     EXPECT_FALSE(physicsOf(rt).raycast({0, 0, 0}, {0, 0, 1}, -1));
 }
 
@@ -517,8 +496,7 @@ TEST(PhysicsScene, FieldsFromASceneFileMakeWorkingBodies) {
     TestWorld w;
     registerPhysicsClasses();
     ClassRegistry::global().add<PhysicsProbe>();
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("physics_scene_" + std::to_string(::getpid()) + ".json");
+    const auto file = std::filesystem::temp_directory_path() / ("physics_scene_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({"objects": [
       {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
        "components": [{"class": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
