@@ -42,6 +42,7 @@ void ShowADManager::describe(platform::ClassBuilder<ShowADManager>& c) {
             "checkButton")
         .staticMethod<&ShowADManager::RefreshBtnList>("RefreshBtnList")
         .staticMethod<&ShowADManager::ShowClickTipe>("ShowClickTipe")
+        .staticMethod<&ShowADManager::doNothing>("doNothing")
         .classField<&ShowADManager::_instance>("_instance")
         .classField("_ADList", "rule table", [] { return ADList::readable(_ADList); })
         .resetStatics([] {
