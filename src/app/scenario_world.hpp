@@ -1,7 +1,8 @@
 #pragma once
 // The world a scenario plays in: the runtime of the current "process" and what outlives it
 // across `restart` (the preference store file, the device clock, the native host and its
-// record of calls, the whole log), plus the scenario's cursors into the log and the host calls.
+// record of calls, the record of addresses asked to be opened, the whole log), plus the
+// scenario's cursors into the log, the host calls and the opened addresses.
 
 #include <cstddef>
 #include <filesystem>
@@ -66,7 +67,8 @@ class ScenarioWorld {
 
     /// Ends the runtime as a crash would (nothing written since the store's last commit
     /// survives) and starts a fresh one on the same store file, with no scene loaded. The clock,
-    /// the host (its methods and record), the log, the frame duration and the screen stay.
+    /// the host (its methods and record), the opened addresses, the log, the frame duration and
+    /// the screen stay.
     void restart();
 
     /// Index of the first log line a following expect-log searches.
