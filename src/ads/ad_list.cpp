@@ -5,15 +5,25 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/field_codec.hpp"
+#include "platform/scene/resources.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace ads {
 
 namespace {
 
-constexpr std::array<std::string_view, kADTypeCount> kNames = {
-    "OV都弹广告按钮", "OPPO广告的按钮", "VIVO广告的按钮", "测试原生的按钮", "测试插屏的按钮",
-    "游戏操作的按钮", "激励广告的按钮", "不接广告的按钮", "更新列表的按钮",
-};
+/// The kinds by position, under the names the table stores and the reports show.
+constexpr std::array<platform::EnumEntry, kADTypeCount> kKinds = {{
+    {0, "OV都弹广告按钮"},
+    {1, "OPPO广告的按钮"},
+    {2, "VIVO广告的按钮"},
+    {3, "测试原生的按钮"},
+    {4, "测试插屏的按钮"},
+    {5, "游戏操作的按钮"},
+    {6, "激励广告的按钮"},
+    {7, "不接广告的按钮"},
+    {8, "更新列表的按钮"},
+}};
 
 constexpr std::string_view kCloseLog = "关闭Log";
 constexpr std::string_view kPrintNames = "打印按钮名字";
@@ -40,12 +50,16 @@ bool readSwitch(const nlohmann::json& j, std::string_view key, bool fallback) {
 
 std::string_view nameOf(ADType type) {
     const auto i = static_cast<std::size_t>(type);
-    return i < kNames.size() ? kNames[i] : std::string_view{};
+    return i < kKinds.size() ? kKinds[i].name : std::string_view{};
+}
+
+std::span<const platform::EnumEntry> enumEntries(ADType) {
+    return kKinds;
 }
 
 std::optional<ADType> adTypeNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name) return static_cast<ADType>(i);
+    for (const platform::EnumEntry& e : kKinds)
+        if (e.name == name) return static_cast<ADType>(e.value);
     return std::nullopt;
 }
 
@@ -111,12 +125,8 @@ ADList ADList::fromJson(const nlohmann::json& j) {
         if (auto n = record.find(kName); n != record.end()) {
             if (!n->is_string())
                 throw platform::FieldError("expected the kind's name as a string", where + "/name");
-            if (n->get_ref<const std::string&>() != nameOf(kind))
-                throw platform::FieldError(
-                    "the list at position " + std::to_string(k) + " is the list of kind \"" +
-                        std::string(nameOf(kind)) + "\", but it is named \"" +
-                        n->get<std::string>() + "\"",
-                    where + "/name");
+            // Kept as stored, for editing; the kind follows from the position all the same.
+            list.name = n->get<std::string>();
         }
         if (auto names = record.find(kLists); names != record.end()) {
             if (!names->is_array())
@@ -134,6 +144,38 @@ ADList ADList::fromJson(const nlohmann::json& j) {
         table.按钮列表.push_back(std::move(list));
     }
     return table;
+}
+
+std::optional<ADList> ADList::load(platform::Runtime& runtime) {
+    std::optional<ADList> table = runtime.resources().asset<ADList>("btnManager");
+    if (table)
+        for (const std::string& line : table->misnamedRecords()) runtime.log().info(line);
+    return table;
+}
+
+std::vector<std::string> ADList::misnamedRecords() const {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < 按钮列表.size(); ++k) {
+        const BtnList& list = 按钮列表[k];
+        if (list.name == nameOf(list.adType())) continue;
+        lines.push_back("btnManager: the list at position " + std::to_string(k) + " is named \"" +
+                        list.name + "\"; it is taken as the list of kind \"" +
+                        std::string(nameOf(list.adType())) + "\", as its position says");
+    }
+    return lines;
+}
+
+platform::ClassValue ADList::readable(const std::optional<ADList>& table) {
+    if (!table) return platform::ClassValue{"none", std::nullopt};
+    std::string text;
+    for (const BtnList& list : table->按钮列表) {
+        if (!text.empty()) text += "; ";
+        text += std::string(nameOf(list.adType())) + ": [";
+        for (std::size_t i = 0; i < list.按钮列表.size(); ++i)
+            text += (i ? ", " : "") + list.按钮列表[i];
+        text += "]";
+    }
+    return platform::ClassValue{text, std::nullopt};
 }
 
 nlohmann::json ADList::toJson() const {

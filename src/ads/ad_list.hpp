@@ -14,19 +14,28 @@
 //     }
 //
 // The record at position k is the list of kind k; its kind is not stored (it follows from the
-// position), and a stored "name" must be the name of that kind, so a table whose records were
-// reordered by hand is refused instead of routing presses to the wrong ads. Fewer than nine
-// records are allowed: the missing kinds list nothing. Absent switches take their defaults,
-// a record without "按钮列表" holds an empty list.
+// position). A stored "name" is kept as it stands, for editing only: a record whose name is not
+// its kind's still serves that kind, and the managers that load the table log one line for it
+// (misnamedRecords), so one mislabelled record costs no button ad. Fewer than nine records are
+// allowed: the missing kinds list nothing. Absent switches take their defaults, a record without
+// "按钮列表" holds an empty list.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/class_registry.hpp"
+
+namespace platform {
+class Runtime;
+struct EnumEntry;
+}  // namespace platform
 
 namespace ads {
 
@@ -44,6 +53,9 @@ enum class ADType : std::int32_t {
 };
 
 inline constexpr int kADTypeCount = 9;
+
+/// The values under their names ("OV都弹广告按钮" for 0), for fields and class-level calls.
+[[nodiscard]] std::span<const platform::EnumEntry> enumEntries(ADType);
 
 /// The kind's name as the table stores and the reports show it ("VIVO广告的按钮" for VIVO).
 [[nodiscard]] std::string_view nameOf(ADType type);
@@ -92,6 +104,14 @@ public:
     /// Decodes the asset form above; throws platform::FieldError naming the JSON path of a value
     /// that does not fit.
     [[nodiscard]] static ADList fromJson(const nlohmann::json& j);
+    /// The stored table "btnManager" of the runtime's resources, with a log line for each
+    /// misnamed record; nullopt (logged by the store) when missing or malformed.
+    [[nodiscard]] static std::optional<ADList> load(platform::Runtime& runtime);
+    /// One log line for each record whose stored name is not the name of its position's kind.
+    [[nodiscard]] std::vector<std::string> misnamedRecords() const;
+    /// A loaded table as a scenario reads it: "KIND: [name, ...]" per record, in position order,
+    /// joined by "; "; "none" without a table.
+    [[nodiscard]] static platform::ClassValue readable(const std::optional<ADList>& table);
     [[nodiscard]] nlohmann::json toJson() const;
 };
 

@@ -14,6 +14,18 @@ const std::string ADTools::kReportPrefix =
     "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u0136"
     "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u03AA\uFFFD\uFFFD";
 
+void ADTools::describe(platform::ClassBuilder<ADTools>& c) {
+    c.name("ADTools")
+        .staticMethod<platform::overload<>(&ADTools::PressButton)>("PressButton")
+        .staticMethod<platform::overload<std::string_view>(&ADTools::PressButton)>("PressButton")
+        .staticMethod<platform::overload<>(&ADTools::PressButtonFinish)>("PressButtonFinish")
+        .staticMethod<platform::overload<std::string_view>(&ADTools::PressButtonFinish)>(
+            "PressButtonFinish")
+        .classField<&ADTools::pressedBtnName>("pressedBtnName")
+        .classField<&ADTools::_isInited>("_isInited")
+        .resetStatics(&ADTools::resetStatics);
+}
+
 void ADTools::init() {
     if (_isInited) return;
     pressedBtnName.clear();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/component_class.hpp"
+
 namespace ads {
 
 class ADTools {
@@ -25,6 +27,9 @@ public:
 
     /// Back to a fresh process's state (not initialised, registry empty).
     static void resetStatics();
+
+    /// Its class-level operations and fields; it places no component.
+    static void describe(platform::ClassBuilder<ADTools>& c);
 
 private:
     /// The first use empties the registry.

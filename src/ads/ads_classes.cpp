@@ -2,11 +2,13 @@
 
 #include "ads/ad_initialization.hpp"
 #include "ads/ad_mannager.hpp"
+#include "ads/ad_tools.hpp"
 #include "ads/ads_script.hpp"
 #include "ads/click_ad.hpp"
 #include "ads/more_game.hpp"
 #include "ads/ov_click_ad.hpp"
 #include "ads/qk_ad_manager.hpp"
+#include "ads/qk_kuo_zhan.hpp"
 #include "ads/qk_reward_manager.hpp"
 #include "ads/show_ad_manager.hpp"
 #include "ads/show_ad_on_any_where.hpp"
@@ -34,6 +36,9 @@ void registerAdsClasses() {
     registry.add<ShowADOnAnyWhere>();
     registry.add<ShowADOnPlay>();
     registry.add<ShowADOnFinish>();
+    // Classes with class-level members only.
+    registry.add<ADTools>();
+    registry.add<QK_KuoZhan>();
 }
 
 }  // namespace ads

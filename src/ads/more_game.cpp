@@ -6,7 +6,9 @@
 namespace ads {
 
 void MoreGame::describe(platform::ClassBuilder<MoreGame>& c) {
-    c.name("MoreGame");
+    c.name("MoreGame")
+        .staticMethod<&MoreGame::ShowADOnSelectCar>("ShowADOnSelectCar")
+        .staticMethod<&MoreGame::ShowADOnFinish>("ShowADOnFinish");
 }
 
 void MoreGame::ShowADOnSelectCar() {

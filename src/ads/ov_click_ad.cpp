@@ -6,7 +6,7 @@
 namespace ads {
 
 void OV_ClickAD::describe(platform::ClassBuilder<OV_ClickAD>& c) {
-    c.name("OV_ClickAD");
+    c.name("OV_ClickAD").staticMethod<&OV_ClickAD::ShowAD>("ShowAD");
 }
 
 void OV_ClickAD::ShowAD(std::string_view ADName) {

@@ -14,16 +14,37 @@ namespace ads {
 platform::ComponentRef<QKADManager> QKADManager::_instance;
 std::optional<ADList> QKADManager::_ADList;
 
-namespace {
-constexpr std::string_view kTableAsset = "btnManager";
-}
-
 void QKADManager::describe(platform::ClassBuilder<QKADManager>& c) {
-    // Every ad point is static: no named methods of its own.
-    c.name("QKADManager").resetStatics([] {
-        _instance.reset();
-        _ADList.reset();
-    });
+    // Every ad point is class-level: no named methods of its own. ShowVideo takes a reward
+    // action, which no scene binding or scenario word can give.
+    using SV = std::string_view;
+    c.name("QKADManager")
+        .staticMethod<&QKADManager::ShowTestNative>("ShowTestNative")
+        .staticMethod<&QKADManager::ShowTestTable>("ShowTestTable")
+        .staticMethod<&QKADManager::ShowADOnPlay>("ShowADOnPlay")
+        .staticMethod<&QKADManager::ShowADOnAnyWhere>("ShowADOnAnyWhere")
+        .staticMethod<&QKADManager::ShowADOnStart>("ShowADOnStart")
+        .staticMethod<&QKADManager::ShowADOnSetting>("ShowADOnSetting")
+        .staticMethod<&QKADManager::ShowADOnFinish>("ShowADOnFinish")
+        .staticMethod<&QKADManager::ShowADOnPause>("ShowADOnPause")
+        .staticMethod<&QKADManager::ShowADOnBack>("ShowADOnBack")
+        .staticMethod<&QKADManager::UnityExit>("UnityExit")
+        .staticMethod<&QKADManager::ShowOPPO>("ShowOPPO")
+        .staticMethod<&QKADManager::ShowVIVO>("ShowVIVO")
+        .staticMethod<&QKADManager::Show233>("Show233")
+        .staticMethod<&QKADManager::ShowSanXing>("ShowSanXing")
+        .staticMethod<platform::overload<>(&QKADManager::ShowOV)>("ShowOV")
+        .staticMethod<platform::overload<SV, int>(&QKADManager::ShowOV)>("ShowOV")
+        .staticMethod<platform::overload<SV>(&QKADManager::ShowAD)>("ShowAD")
+        .staticMethod<platform::overload<SV, SV>(&QKADManager::ShowAD)>("ShowAD")
+        .staticMethod<platform::overload<SV, SV, SV>(&QKADManager::ShowAD)>("ShowAD")
+        .staticMethod<platform::overload<SV, SV, SV, SV>(&QKADManager::ShowAD)>("ShowAD")
+        .classField<&QKADManager::_instance>("_instance")
+        .classField("_ADList", "rule table", [] { return ADList::readable(_ADList); })
+        .resetStatics([] {
+            _instance.reset();
+            _ADList.reset();
+        });
 }
 
 void QKADManager::onCreated() {
@@ -32,7 +53,7 @@ void QKADManager::onCreated() {
         return;
     }
     _instance = this;
-    _ADList = runtime().resources().asset<ADList>(kTableAsset);
+    _ADList = ADList::load(runtime());
 }
 
 void QKADManager::editorReset() {

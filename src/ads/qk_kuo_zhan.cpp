@@ -2,6 +2,10 @@
 
 namespace ads {
 
+void QK_KuoZhan::describe(platform::ClassBuilder<QK_KuoZhan>& c) {
+    c.name("QK_KuoZhan").staticMethod<&QK_KuoZhan::Zero>("Zero");
+}
+
 platform::Transform& QK_KuoZhan::Zero(platform::Transform& t_transform) {
     t_transform.setPosition(glm::vec3(0.0f));
     t_transform.setEulerAngles(glm::vec3(0.0f));

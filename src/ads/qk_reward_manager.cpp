@@ -16,6 +16,9 @@ void QKRewardManager::describe(platform::ClassBuilder<QKRewardManager>& c) {
     c.name("QKRewardManager")
         .method<&QKRewardManager::RewardCallBack>("RewardCallBack")
         .method<&QKRewardManager::Reset>("Reset")
+        .classField<&QKRewardManager::instance>("instance")
+        .classField("rewardAction", "reward action",
+                    [] { return platform::ClassValue{rewardAction ? "pending" : "none", std::nullopt}; })
         .resetStatics([] {
             instance.reset();
             rewardAction = nullptr;

@@ -18,7 +18,6 @@ std::function<void(std::string_view)> ShowADManager::clickTipeWatcher;
 namespace {
 
 constexpr std::string_view kObjectName = "QK_ADManager";
-constexpr std::string_view kTableAsset = "btnManager";
 
 std::string quoted(std::string_view name) {
     std::string q(1, '"');
@@ -38,12 +37,18 @@ void ShowADManager::describe(platform::ClassBuilder<ShowADManager>& c) {
     c.name("ShowADManager")
         .method<&ShowADManager::RefreshBtnList_Con>("RefreshBtnList_Con")
         .method<&ShowADManager::isNewScene>("isNewScene")
+        .staticMethod<&ShowADManager::ClickEvent>("ClickEvent")
+        .staticMethod<platform::overload<ADType, std::string_view>(&ShowADManager::checkButton)>(
+            "checkButton")
+        .staticMethod<&ShowADManager::RefreshBtnList>("RefreshBtnList")
+        .staticMethod<&ShowADManager::ShowClickTipe>("ShowClickTipe")
+        .staticMethod<&ShowADManager::doNothing>("doNothing")
+        .classField<&ShowADManager::_instance>("_instance")
+        .classField("_ADList", "rule table", [] { return ADList::readable(_ADList); })
         .resetStatics([] {
             _instance.reset();
             _ADList.reset();
             clickTipeWatcher = nullptr;
-            // The registry is a plain class of this subsystem with no class entry of its own.
-            ADTools::resetStatics();
         });
 }
 
@@ -53,7 +58,7 @@ void ShowADManager::onCreated() {
         return;
     }
     _instance = this;
-    _ADList = runtime().resources().asset<ADList>(kTableAsset);
+    _ADList = ADList::load(runtime());
     runtime().keepAcrossLoads(object());
     runtime().sceneLoaded.subscribe<&ShowADManager::onSceneLoaded>(*this);
     isNewScene();

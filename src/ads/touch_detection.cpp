@@ -28,9 +28,10 @@ std::vector<platform::ComponentRef<platform::Camera>> enabledCameras() {
 }  // namespace
 
 void TouchDetection::describe(platform::ClassBuilder<TouchDetection>& c) {
-    c.name("TouchDetection").method<&TouchDetection::test>("test").resetStatics([] {
-        instance.reset();
-    });
+    c.name("TouchDetection")
+        .method<&TouchDetection::test>("test")
+        .classField<&TouchDetection::instance>("instance")
+        .resetStatics([] { instance.reset(); });
 }
 
 void TouchDetection::onCreated() {

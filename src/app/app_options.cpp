@@ -14,7 +14,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                                    std::ostream& err) {
     AppOptions options;
     options.scenes = defaultBuildList();
-    std::string scenario, scenes = options.scenes.string(), prefs, hostTrace;
+    std::string scenario, scenes = options.scenes.string(), prefs, hostTrace, resources;
     std::optional<int> frames;
     std::optional<double> seconds;
 
@@ -38,6 +38,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Write every host call of the run to FILE, one line each, as expect-host "
                    "would check it")
         ->type_name("FILE");
+    cli.add_option("--resources", resources,
+                   "Folder of the stored resources to use instead of the game's own (a resource "
+                   "not in it is missing)")
+        ->type_name("DIR");
     auto* framesOption =
         cli.add_option("--frames", frames, "Length of a plain headless run in frames (default 600)")
             ->type_name("N")
@@ -76,6 +80,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
             return 2;
         }
         options.prefs = prefs;
+    }
+    if (cli.count("--resources") > 0) {
+        if (resources.empty()) {
+            err << "cargo-game: --resources needs a folder name\n";
+            return 2;
+        }
+        options.resources = resources;
     }
     if (options.scenario && (frames || seconds)) {
         err << "cargo-game: --frames and --seconds are for a plain headless run; a scenario sets "

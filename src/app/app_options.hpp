@@ -20,6 +20,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> prefs;
     /// A file that gets one line per host call of the run (HostTraceFile).
     std::optional<std::filesystem::path> hostTrace;
+    /// The folder of stored resources; nullopt: the game's own resource folder.
+    std::optional<std::filesystem::path> resources;
     /// Length of a plain headless run, in frames of 1/60 s.
     int frames = 600;
 };

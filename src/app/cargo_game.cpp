@@ -9,6 +9,7 @@
 #include "app/host_mirror.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/temporary_folder.hpp"
+#include "platform/scene/resources.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
@@ -19,6 +20,7 @@ int runScenarioMode(const AppOptions& options, const RunHooks& hooks,
                     const std::vector<std::shared_ptr<platform::NativeHost>>& mirrors) {
     ScenarioSettings settings;
     settings.buildList = options.scenes;
+    if (options.resources) settings.resources = *options.resources;
     settings.echo.push_back(std::make_shared<platform::StderrLogSink>());
     settings.echo.insert(settings.echo.end(), hooks.logSinks.begin(), hooks.logSinks.end());
     settings.hostMirrors = mirrors;
@@ -56,6 +58,9 @@ int runHeadless(const AppOptions& options, const RunHooks& hooks,
         services = headlessServices(prefs, makeLog(sinks));
         if (hooks.host) services.host = hooks.host;
         services.host = withMirrors(services.host, mirrors);
+        if (options.resources)
+            services.resources =
+                std::make_shared<platform::ResourceStore>(*options.resources, services.log);
     } catch (const std::exception& e) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/game_runtime.hpp"
+#include "app/scenario_commands_classes.hpp"
 #include "app/scenario_commands_input_audio.hpp"
 #include "app/scenario_commands_interface.hpp"
 #include "app/scenario_commands_physics.hpp"
@@ -603,6 +604,13 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, &runSlide},
         {"toggle", {{K::Target, "TARGET"}, {K::OnOff, "on|off"}}, &runToggle},
         {"restart", {}, &runRestart},
+        {"call-class",
+         {{K::Name, "CLASS"}, {K::Name, "METHOD"}, {K::Text, "VALUE", A::ZeroOrMore}},
+         &runCallClass},
+        {"raise",
+         {{K::Name, "CLASS"}, {K::Name, "EVENT"}, {K::Text, "VALUE", A::Optional}},
+         &runRaise},
+        {"attach", {{K::Target, "TARGET"}, {K::Name, "CLASS"}}, &runAttach},
         // Commands that check
         {"expect-log", {{K::Text, "TEXT"}}, &runExpectLog},
         {"expect-log-contains", {{K::Text, "TEXT"}}, &runExpectLogContains},
@@ -637,6 +645,22 @@ const std::vector<CommandSpec>& scenarioCommands() {
          {{K::Target, "TARGET"}, {K::Boolean, "true|false"}},
          &runExpectKinematic},
         {"expect-playing", {{K::Target, "TARGET"}, {K::Boolean, "true|false"}}, &runExpectPlaying},
+        {"expect-enabled",
+         {{K::Target, "TARGET"}, {K::Name, "CLASS"}, {K::Boolean, "true|false"}},
+         &runExpectEnabled},
+        {"expect-rotation",
+         {{K::Target, "TARGET"},
+          {K::Number, "X"},
+          {K::Number, "Y"},
+          {K::Number, "Z"},
+          {K::Seconds, "TOL", A::Optional}},
+         &runExpectRotation},
+        {"expect-result", {{K::Text, "VALUE"}}, &runExpectResult},
+        {"expect-class-field",
+         {{K::Name, "CLASS"}, {K::Name, "FIELD"}, {K::Text, "VALUE"}},
+         &runExpectClassField},
+        {"expect-opened", {{K::Text, "ADDRESS"}}, &runExpectOpened},
+        {"expect-not-opened", {}, &runExpectNotOpened},
     };
     return table;
 }

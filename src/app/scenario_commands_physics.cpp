@@ -1,5 +1,6 @@
 #include "app/scenario_commands_physics.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,7 @@ using platform::SceneObject;
 namespace {
 
 constexpr double kDefaultTolerance = 0.01;  ///< metres
+constexpr double kDefaultDegrees = 0.1;     ///< of angle between two orientations
 
 CommandFailure failure(std::string expected, std::string got) {
     return CommandFailure{std::move(expected), std::move(got), {}};
@@ -81,6 +83,24 @@ CommandResult runExpectPosition(ScenarioWorld& world, std::span<const std::strin
     if (off <= tolerance) return std::nullopt;
     return failure(inQuotes(args[0]) + " at " + point(wanted) + " within " + metres(tolerance),
                    point(got) + ", " + metres(off) + " away");
+}
+
+CommandResult runExpectRotation(ScenarioWorld& world, std::span<const std::string> args) {
+    SceneObject* target = nullptr;
+    if (auto missing = needTarget(world, args[0], target)) return missing;
+    const glm::dvec3 angles = readPoint(args.subspan(1, 3));
+    const double tolerance = args.size() > 4 ? *parseNumber(args[4]) : kDefaultDegrees;
+    const glm::quat wanted = platform::Transform::quatFromEuler(glm::vec3(angles));
+    const glm::quat got = target->transform().rotation();
+    // The angle between the orientations: q and -q are the same rotation.
+    const double dot = std::min(
+        1.0, std::fabs(static_cast<double>(glm::dot(glm::normalize(wanted), glm::normalize(got)))));
+    const double off = glm::degrees(2.0 * std::acos(dot));
+    if (off <= tolerance) return std::nullopt;
+    const glm::dvec3 gotAngles(platform::Transform::eulerFromQuat(got));
+    return failure(inQuotes(args[0]) + " rotated " + point(angles) + " within " +
+                       metres(tolerance) + " degrees",
+                   point(gotAngles) + ", " + metres(off) + " degrees away");
 }
 
 CommandResult runExpectKinematic(ScenarioWorld& world, std::span<const std::string> args) {

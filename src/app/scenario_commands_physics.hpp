@@ -6,6 +6,10 @@
 //   move TARGET X Y Z                TARGET's world position set (rotation kept)
 //   expect-position TARGET X Y Z [TOL]  TARGET's world position within TOL metres (default 0.01)
 //                                    of (X, Y, Z), by straight-line distance
+//   expect-rotation TARGET X Y Z [TOL]  TARGET's world rotation within TOL degrees (default 0.1)
+//                                    of angle of the rotation of Euler angles (X, Y, Z), applied
+//                                    as scene files apply them, so equal rotations written as
+//                                    different triples match
 //   expect-kinematic TARGET B        the rigid body on TARGET is (or is not) kinematic
 
 #include <span>
@@ -18,6 +22,7 @@ namespace app {
 CommandResult runPlace(ScenarioWorld& world, std::span<const std::string> args);
 CommandResult runMove(ScenarioWorld& world, std::span<const std::string> args);
 CommandResult runExpectPosition(ScenarioWorld& world, std::span<const std::string> args);
+CommandResult runExpectRotation(ScenarioWorld& world, std::span<const std::string> args);
 CommandResult runExpectKinematic(ScenarioWorld& world, std::span<const std::string> args);
 
 }  // namespace app

@@ -34,7 +34,8 @@ ScenarioWorld::ScenarioWorld(ScenarioSettings settings)
       log_(std::make_shared<platform::MemoryLogSink>()),
       gameLog_(std::make_shared<platform::Log>()),
       host_(std::make_shared<platform::ScriptedNativeHost>()),
-      clock_(std::make_shared<platform::ScriptedClock>(scenarioStartTime())) {
+      clock_(std::make_shared<platform::ScriptedClock>(scenarioStartTime())),
+      opener_(std::make_shared<platform::RecordingAddressOpener>(gameLog_)) {
     gameLog_->addSink(log_);
     for (const auto& sink : settings_.echo) gameLog_->addSink(sink);
     startProcess();
@@ -57,9 +58,10 @@ void ScenarioWorld::startProcess() {
     services.host = withMirrors(host_, settings_.hostMirrors);
     services.clock = clock_;
     services.random = std::make_shared<platform::StdRandomSource>(kScenarioRandomSeed);
-    services.opener = std::make_shared<platform::RecordingAddressOpener>(gameLog_);
+    services.opener = opener_;
     services.resources = std::make_shared<platform::ResourceStore>(
-        platform::ResourceStore::defaultRoot(), gameLog_);
+        settings_.resources.empty() ? platform::ResourceStore::defaultRoot() : settings_.resources,
+        gameLog_);
     runtime_ = createGameRuntime(std::move(services), buildList_);
     runtime_->setFrameDuration(frameDuration_);
     // After the runtime: a new runtime resets the shared screen setting as a fresh process would.

@@ -1,17 +1,22 @@
 #pragma once
 // The world a scenario plays in: the runtime of the current "process" and what outlives it
 // across `restart` (the preference store file, the device clock, the native host and its
-// record of calls, the whole log), plus the scenario's cursors into the log and the host calls.
+// record of calls, the record of addresses asked to be opened, the whole log), plus the
+// scenario's cursors into the log, the host calls and the opened addresses.
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "platform/services/device_clock.hpp"
 #include "platform/core/log.hpp"
-#include "platform/services/native_host.hpp"
+#include "platform/scene/class_registry.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/services/address_opener.hpp"
+#include "platform/services/device_clock.hpp"
+#include "platform/services/native_host.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
@@ -20,6 +25,8 @@ struct ScenarioSettings {
     std::filesystem::path buildList;
     /// The store file; it is used as it stands (a fresh file gives an empty store).
     std::filesystem::path prefsFile;
+    /// The folder of stored resources; empty: the game's own.
+    std::filesystem::path resources;
     /// Sinks that also receive every log line (standard error for the executable).
     std::vector<std::shared_ptr<platform::LogSink>> echo;
     /// Hosts that also see every host call, beside the scenario's own host, which alone decides
@@ -40,6 +47,8 @@ class ScenarioWorld {
     [[nodiscard]] platform::Runtime& runtime() { return *runtime_; }
     [[nodiscard]] platform::ScriptedNativeHost& host() { return *host_; }
     [[nodiscard]] platform::ScriptedClock& clock() { return *clock_; }
+    /// Every address the game asked the system to open, across restarts.
+    [[nodiscard]] const platform::RecordingAddressOpener& opener() const { return *opener_; }
     [[nodiscard]] platform::SqlitePreferenceStore& store() { return *store_; }
     /// Every line logged since the scenario began, across restarts.
     [[nodiscard]] const std::vector<platform::LogLine>& logLines() const { return log_->lines(); }
@@ -61,15 +70,25 @@ class ScenarioWorld {
 
     /// Ends the runtime as a crash would (nothing written since the store's last commit
     /// survives) and starts a fresh one on the same store file, with no scene loaded. The clock,
-    /// the host (its methods and record), the log, the frame duration and the screen stay.
+    /// the host (its methods and record), the opened addresses, the log, the frame duration and
+    /// the screen stay.
     void restart();
 
     /// Index of the first log line a following expect-log searches.
     std::size_t logCursor = 0;
     /// Index of the host call a following expect-host compares with.
     std::size_t hostCursor = 0;
+    /// Index of the open request a following expect-opened compares with.
+    std::size_t openedCursor = 0;
+    /// The last call-class: "CLASS.METHOD" and what it returned (nothing for an operation
+    /// without a result); unset before the first.
+    struct ClassCall {
+        std::string operation;
+        std::optional<platform::ClassValue> result;
+    };
+    std::optional<ClassCall> lastClassCall;
 
-  private:
+private:
     void startProcess();
 
     ScenarioSettings settings_;
@@ -79,6 +98,7 @@ class ScenarioWorld {
     std::shared_ptr<platform::Log> gameLog_;
     std::shared_ptr<platform::ScriptedNativeHost> host_;
     std::shared_ptr<platform::ScriptedClock> clock_;
+    std::shared_ptr<platform::RecordingAddressOpener> opener_;
     std::shared_ptr<platform::SqlitePreferenceStore> store_;
     // Declared last: it goes first, while the services it holds still exist.
     std::unique_ptr<platform::Runtime> runtime_;

@@ -28,6 +28,7 @@ void Anti_addiction::describe(platform::ClassBuilder<Anti_addiction>& c) {
         .method<&Anti_addiction::isHoliday>("isHoliday")
         .method<&Anti_addiction::isGameTime>("isGameTime")
         .method<&Anti_addiction::UnityExit>("UnityExit")
+        .classField<&Anti_addiction::Instance>("Instance")
         .resetStatics([] { Instance.reset(); });
 }
 

@@ -29,6 +29,10 @@ void BadWordTest::describe(platform::ClassBuilder<BadWordTest>& c) {
     c.name("BadWordTest")
         .field<&BadWordTest::badWordText>("badWordText")
         .method<&BadWordTest::Reset>("Reset")
+        .staticMethod<&BadWordTest::HaveBadWord>("HaveBadWord")
+        .staticMethod<&BadWordTest::IsBadWord>("IsBadWord")
+        .staticMethod<&BadWordTest::IsNotBadWord>("IsNotBadWord")
+        .classField<&BadWordTest::instance>("instance")
         .resetStatics([] { instance.reset(); });
 }
 

@@ -13,6 +13,8 @@ void PlayVideoIcon::describe(platform::ClassBuilder<PlayVideoIcon>& c) {
     c.name("PlayVideoIcon")
         .field<&PlayVideoIcon::_chi>("_chi")
         .method<&PlayVideoIcon::showVideoIconByName>("ShowVideoIcon")
+        .staticMethod<&PlayVideoIcon::ShowVideoIcon>("ShowVideoIcon")
+        .staticEvent<&PlayVideoIcon::ShowPlayerVideoIcon>("ShowPlayerVideoIcon")
         .resetStatics([] { ShowPlayerVideoIcon.clear(); });
 }
 

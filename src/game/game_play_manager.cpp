@@ -175,12 +175,6 @@ void GamePlayManager::Resume() {
 }
 
 void GamePlayManager::Continue() {
-    // The failure zone's sequence disabled the vehicle's box collider. Without it the vehicle
-    // that drives on would pass through the pickup, the ending point and the failure zone alike,
-    // so a continued run could neither end nor fail again; it is solid again from here.
-    if (platform::SceneObject* car = player.get()) {
-        if (auto* box = car->getComponent<platform::BoxCollider>()) box->setEnabled(true);
-    }
     if (CarCollision* handler = carCollision.get()) {
         handler->Resume();
     } else {

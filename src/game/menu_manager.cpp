@@ -45,6 +45,9 @@ void MenuManager::describe(platform::ClassBuilder<MenuManager>& c) {
         .method<&MenuManager::OnADUnlockBtnClick>("OnADUnlockBtnClick")
         .method<&MenuManager::LevelSelction>("LevelSelction")
         .method<&MenuManager::ShowMore>("ShowMore")
+        .classField<&MenuManager::levelNumber>("levelNumber")
+        .classField<&MenuManager::carSelected>("carSelected")
+        .classField<&MenuManager::next>("next")
         .resetStatics(&MenuManager::resetSelection);
 }
 

@@ -20,6 +20,11 @@ void QK_BgmManager::describe(platform::ClassBuilder<QK_BgmManager>& c) {
         .field<&QK_BgmManager::_backGroundMusic>("_backGroundMusic")
         .method<&QK_BgmManager::BGM_Play>("BGM_Play")
         .method<&QK_BgmManager::BGM_Stop>("BGM_Stop")
+        .staticEvent<&QK_BgmManager::BGM_ON>("BGM_ON")
+        .staticEvent<&QK_BgmManager::BGM_OFF>("BGM_OFF")
+        .classField<&QK_BgmManager::instance>("instance")
+        .classField<&QK_BgmManager::BGM_TYPE>("BGM_TYPE")
+        .classField<&QK_BgmManager::BGM_VOLUME_TYPE>("BGM_VOLUME_TYPE")
         .resetStatics([] {
             instance.reset();
             BGM_ON.clear();

@@ -28,6 +28,9 @@ void QK_CanvasController::describe(platform::ClassBuilder<QK_CanvasController>& 
         .method<&QK_CanvasController::ShowPauseInfo>("ShowPauseInfo")
         .method<&QK_CanvasController::StartGame>("StartGame")
         .method<&QK_CanvasController::closeallPanel>("closeallPanel")
+        .staticEvent<&QK_CanvasController::ALL_QK_Panel_Close>("ALL_QK_Panel_Close")
+        .staticEvent<&QK_CanvasController::ShowPausePanel>("ShowPausePanel")
+        .classField<&QK_CanvasController::instance>("instance")
         .resetStatics([] {
             instance.reset();
             ALL_QK_Panel_Close.clear();

@@ -11,6 +11,7 @@ std::string QK_PausePanelController::PanelName = QK_PausePanelController::kDefau
 void QK_PausePanelController::describe(platform::ClassBuilder<QK_PausePanelController>& c) {
     c.name("QK_PausePanelController")
         .field<&QK_PausePanelController::PauseTimeScale>("PauseTimeScale")
+        .classField<&QK_PausePanelController::PanelName>("PanelName")
         .resetStatics([] { PanelName = kDefaultPanelName; });
 }
 

@@ -41,6 +41,29 @@ platform::RectLayout& layoutOf(platform::SceneObject& o) {
     return o.addComponent<platform::RectLayout>();
 }
 
+/// The manager a class-level tip request goes to; without one the request is logged and dropped.
+QK_PausePanelManager* tipManager() {
+    if (QK_PausePanelManager* m = QK_PausePanelManager::instance.get()) return m;
+    platform::currentLog().info(
+        "QK_PausePanelManager: no manager in this run; the tip is not shown");
+    return nullptr;
+}
+
+void instanceShowTip() {
+    if (auto* m = tipManager()) m->ShowTip();
+}
+void instanceShowTip(std::string info) {
+    if (auto* m = tipManager()) m->ShowTip(std::move(info));
+}
+void instanceShowTip(std::string info, int Delay) {
+    if (auto* m = tipManager()) m->ShowTip(std::move(info), Delay);
+}
+void instanceShowTip(platform::SceneObject& object, std::string _method, std::string _value,
+                     std::string info) {
+    if (auto* m = tipManager())
+        m->ShowTip(object, std::move(_method), std::move(_value), std::move(info));
+}
+
 }  // namespace
 
 void QK_PausePanelManager::describe(platform::ClassBuilder<QK_PausePanelManager>& c) {
@@ -58,6 +81,17 @@ void QK_PausePanelManager::describe(platform::ClassBuilder<QK_PausePanelManager>
         .method<static_cast<void (QK_PausePanelManager::*)(std::string)>(
             &QK_PausePanelManager::ShowTip)>("ShowTipInfo")
         .method<&QK_PausePanelManager::CallBack>("CallBack")
+        // The tip forms, as the game's code reaches them through the instance.
+        .staticMethod<platform::overload<>(&instanceShowTip)>("ShowTip")
+        .staticMethod<platform::overload<std::string>(&instanceShowTip)>("ShowTip")
+        .staticMethod<platform::overload<std::string, int>(&instanceShowTip)>("ShowTip")
+        .staticMethod<platform::overload<platform::SceneObject&, std::string, std::string,
+                                         std::string>(&instanceShowTip)>("ShowTip")
+        .classField<&QK_PausePanelManager::instance>("instance")
+        .classField<&QK_PausePanelManager::CallBackObject>("CallBackObject")
+        .classField<&QK_PausePanelManager::preObjectName>("preObjectName")
+        .classField<&QK_PausePanelManager::MethodName>("MethodName")
+        .classField<&QK_PausePanelManager::CallBackValue>("CallBackValue")
         .resetStatics([] {
             instance.reset();
             CallBackObject.reset();

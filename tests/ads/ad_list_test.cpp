@@ -91,7 +91,6 @@ TEST(RuleTable, AMalformedAssetIsRefusedWithItsPlaceNamed) {
         {R"({"关闭Log": "yes"})", "/关闭Log"},
         {R"({"按钮列表": {}})", "/按钮列表"},
         {R"({"按钮列表": [1]})", "/按钮列表/0"},
-        {R"({"按钮列表": [{"name": "OPPO广告的按钮"}]})", "/按钮列表/0/name"},
         {R"({"按钮列表": [{"name": 3}]})", "/按钮列表/0/name"},
         {R"({"按钮列表": [{"按钮列表": ["A", 7]}]})", "/按钮列表/0/按钮列表/1"},
         {R"({"按钮列表": [{},{},{},{},{},{},{},{},{},{}]})", "/按钮列表"},
@@ -111,6 +110,36 @@ TEST(RuleTable, AMalformedAssetIsRefusedWithItsPlaceNamed) {
             EXPECT_NE(lines[0].find(c.where), std::string::npos) << lines[0];
         }
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RuleTable, AMisnamedRecordKeepsItsNameAndServesTheKindOfItsPositionWithOneLineEach) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ads_rule_names_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "btnManager.json") << R"({"按钮列表": [
+            {"name": "OPPO广告的按钮", "按钮列表": ["Both"]},
+            {"name": "OPPO广告的按钮", "按钮列表": ["Oppo"]},
+            {"name": "Vivo", "按钮列表": ["Vivo"]} ]})";
+    }
+    ads_test::AdsWorld w(dir.string());
+    const std::optional<ADList> table = ADList::load(w.rt());
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->按钮列表.size(), 3u);
+    EXPECT_TRUE(table->listOf(ADType::OVBoth)->Contains("Both"));
+    EXPECT_EQ(table->listOf(ADType::OVBoth)->adType(), ADType::OVBoth);
+    EXPECT_EQ(table->listOf(ADType::OVBoth)->name, "OPPO广告的按钮");  // kept for editing
+    EXPECT_TRUE(table->listOf(ADType::OPPO)->Contains("Oppo"));
+    EXPECT_TRUE(table->listOf(ADType::VIVO)->Contains("Vivo"));
+    const std::vector<std::string> expected = {
+        "btnManager: the list at position 0 is named \"OPPO广告的按钮\"; it is taken as the list "
+        "of "
+        "kind \"OV都弹广告按钮\", as its position says",
+        "btnManager: the list at position 2 is named \"Vivo\"; it is taken as the list of kind "
+        "\"VIVO广告的按钮\", as its position says",
+    };
+    EXPECT_EQ(w.logLines(), expected);
     std::filesystem::remove_all(dir);
 }
 

@@ -65,6 +65,18 @@ TEST(ComponentsPage, EveryRegisteredClassHasASectionNamingItsFieldsAndMethods) {
             EXPECT_TRUE(names(it->second, method.name))
                 << "the section of " << info->name << " does not name its method `" << method.name
                 << "`";
+        for (const platform::StaticMethodInfo& method : info->staticMethods)
+            EXPECT_TRUE(names(it->second, method.name))
+                << "the section of " << info->name << " does not name its class-level operation `"
+                << method.name << "`";
+        for (const platform::StaticEventInfo& event : info->staticEvents)
+            EXPECT_TRUE(names(it->second, event.name))
+                << "the section of " << info->name << " does not name its static event `"
+                << event.name << "`";
+        for (const platform::ClassFieldInfo& field : info->classFields)
+            EXPECT_TRUE(names(it->second, field.name))
+                << "the section of " << info->name << " does not name its class-level field `"
+                << field.name << "`";
     }
 }
 

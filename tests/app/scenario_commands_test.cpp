@@ -57,6 +57,15 @@ const char* const kFormatCommands[] = {
     "expect-position",
     "expect-kinematic",
     "expect-playing",
+    "call-class",
+    "raise",
+    "attach",
+    "expect-enabled",
+    "expect-rotation",
+    "expect-result",
+    "expect-class-field",
+    "expect-opened",
+    "expect-not-opened",
 };
 
 TEST(ScenarioCommands, EveryCommandOfTheFormatIsKnownAndRuns) {
@@ -118,6 +127,25 @@ TEST(ScenarioCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
         {"expect-position", {"tag:Player", "0", "0.5", "0", "0.1"}, nullptr},
         {"expect-scene", {"-1"}, nullptr},
         {"expect-visible", {"A", "yes"}, "true or false for true|false, got \"yes\""},
+        {"call-class", {"QKADManager", "ShowOV"}, nullptr},
+        {"call-class",
+         {"QKADManager", "ShowAD", "ShowPause", "QK_ADManager", "Done", "yes"},
+         nullptr},
+        {"call-class",
+         {"QKADManager"},
+         "needs more words (usage: call-class CLASS METHOD [VALUE...])"},
+        {"raise", {"QK_BgmManager", "BGM_ON"}, nullptr},
+        {"raise",
+         {"PlayVideoIcon", "ShowPlayerVideoIcon", "true", "false"},
+         "takes at most 3 words"},
+        {"attach", {"A//B", "BadWordTest"}, "a target"},
+        {"expect-enabled", {"Car", "BoxCollider", "on"}, "true or false"},
+        {"expect-rotation", {"Car", "0", "90", "0"}, nullptr},
+        {"expect-rotation", {"Car", "0", "90", "0", "-1"}, "a number >= 0 for TOL"},
+        {"expect-result", {""}, nullptr},
+        {"expect-class-field", {"MenuManager", "levelNumber"}, "needs more words"},
+        {"expect-opened", {"https://example.com"}, nullptr},
+        {"expect-not-opened", {"x"}, "takes at most 0 words"},
     };
     for (const ArgumentCase& c : cases) {
         const app::CommandSpec* command = app::findScenarioCommand(c.command);

@@ -280,6 +280,11 @@ TEST(Triggers, WaterShowsRainForTwoSecondsResumePointsAreRecorded) {
 TEST(Resume, PutsTheVehicleOnTheLastResumePointAndReleasesItHalfASecondLater) {
     GameWorld w;
     w.play(1);
+    // The vehicle's body collider on a child, as the shipped vehicles carry it beside the root's
+    // box.
+    SceneObject& hull = w.rt().createObject("Hull", &w.at("Car0"));
+    hull.setTag("Player");
+    hull.addComponent<BoxCollider>().setSize({2.0f, 0.8f, 4.0f});
     w.seconds(kIntro + 0.1);
     w.launch("Car0", {0, 0.61, 13.5f}, 12.0f);
     ASSERT_TRUE(w.runUntil(
@@ -299,11 +304,12 @@ TEST(Resume, PutsTheVehicleOnTheLastResumePointAndReleasesItHalfASecondLater) {
     EXPECT_TRUE(w.body("Car0").isKinematic());
     w.seconds(0.6);
     EXPECT_FALSE(w.body("Car0").isKinematic());
-    // The collider the fail sequence disabled is back, so the run can still end: driven on from
-    // the resume point, the vehicle completes the level. No panel changes on its own.
-    EXPECT_TRUE(w.at("Car0").getComponent<BoxCollider>()->enabled());
+    // Neither the collider the fail sequence disabled nor any panel comes back; the child's
+    // collider still meets triggers for the vehicle, so driven on from the resume point it
+    // completes the level.
+    EXPECT_FALSE(w.at("Car0").getComponent<BoxCollider>()->enabled());
     EXPECT_TRUE(w.active("FailPanel"));
-    ASSERT_EQ(w.hostCount("ShowADOnFinish"), 1u);  // the failure's
+    ASSERT_EQ(w.hostCount("ShowADOnFinish"), 1u);  // the failure's, once for root box and child
     w.body("Car0").setVelocity({0.0f, 0.0f, 10.0f});
     ASSERT_TRUE(w.runUntil([&] { return w.hostCount("ShowADOnFinish") == 2; }));
     EXPECT_FALSE(w.active("EndPoint"));

@@ -61,6 +61,8 @@ struct Side {
 
 struct PhysicsWorld::BodyEntry {
     RigidBody* component = nullptr;
+    /// Names the body in trigger pairs, from the colliders' counter, while it is registered.
+    std::uint32_t serial = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderEntry*> solids;  ///< children of `compound`, in its order
@@ -94,7 +96,12 @@ struct PhysicsWorld::ColliderEntry {
 };
 
 struct PhysicsWorld::PairRecord {
-    std::uint64_t key = 0;  ///< lower serial in the high half
+    /// Two solid colliders: both serials, the lower in the high half. A trigger and what entered
+    /// it: the trigger's serial high, and low the body the other collider moves with (or that
+    /// collider when static or a trigger itself), so a body meets a trigger once however many of
+    /// its colliders touch it.
+    std::uint64_t key = 0;
+    std::uint32_t order = 0;  ///< among records of one key, the lowest is kept: the collider named
     ColliderEntry* a = nullptr;  ///< valid during the step that found it only
     ColliderEntry* b = nullptr;
     btVector3 point{0, 0, 0};
@@ -231,6 +238,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     if (findBody(rb)) return;
     auto e = std::make_unique<BodyEntry>();
     e->component = &rb;
+    e->serial = nextSerial_++;
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &bullet_->empty);
     e->body = std::make_unique<btRigidBody>(info);
     e->body->setUserIndex(kBodyObject);
@@ -590,14 +598,25 @@ void PhysicsWorld::collectPairs() {
             if (!a || !b || a == b) continue;
             if (a->serial > b->serial) std::swap(a, b);
             PairRecord r;
-            r.key = (std::uint64_t{a->serial} << 32) | b->serial;
+            if (a->trigger || b->trigger) {
+                const ColliderEntry* trigger = a->trigger ? a : b;
+                const ColliderEntry* entered = trigger == a ? b : a;
+                const std::uint32_t group =
+                    entered->owner && !entered->trigger ? entered->owner->serial : entered->serial;
+                r.key = (std::uint64_t{trigger->serial} << 32) | group;
+                r.order = entered->serial;
+            } else {
+                r.key = (std::uint64_t{a->serial} << 32) | b->serial;
+            }
             r.a = a;
             r.b = b;
             r.point = pt.getPositionWorldOnA();
             current_.push_back(r);
         }
     }
-    std::sort(current_.begin(), current_.end());
+    std::sort(current_.begin(), current_.end(), [](const PairRecord& x, const PairRecord& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
     current_.erase(std::unique(current_.begin(), current_.end(),
                                [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
                    current_.end());

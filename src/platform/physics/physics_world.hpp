@@ -8,7 +8,12 @@
 // most kMaxStepsPerFrame per frame), then delivers the notices the steps produced:
 //   trigger entered  to the components of both sides, the trigger's side first: the trigger's
 //                    object and the other collider's object (and each side's rigid-body object
-//                    when that is another object), each told the other collider;
+//                    when that is another object), each told the other collider. A rigid
+//                    body enters a trigger once, when the first of its solid colliders (on its
+//                    own object or on children) starts touching it, and again only after the
+//                    last has left: the notice names the entering collider with the lowest
+//                    serial, and goes to that collider's object and to the body's object, so a
+//                    handler on a vehicle's root hears of its body and cab colliders entering;
 //   collision entered  to the components of each side's body object, each told about the other
 //                    body; only between solid colliders, one of them on a dynamic body.
 // A pair reports once when it starts touching; it reports again only after it has come apart.

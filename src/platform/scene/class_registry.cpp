@@ -1,5 +1,7 @@
 #include "platform/scene/class_registry.hpp"
 
+#include "platform/scene/field_codec.hpp"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -27,6 +29,10 @@ const ClassInfo& ClassRegistry::insert(std::unique_ptr<ClassInfo> info) {
 void ClassRegistry::resetAllStatics() const {
     for (const auto& c : classes_)
         if (c->resetStatics) c->resetStatics();
+}
+
+bool ClassValue::matches(std::string_view expected) const {
+    return number ? detail::numberMatches(*number, expected) : text == expected;
 }
 
 namespace detail {

@@ -8,14 +8,22 @@
 // and is added with ClassRegistry::global().add<Rotate>(). Fields feed scene files; named methods
 // serve bindings, messages, delayed calls and scenario `call` lines. Member pointers are template
 // arguments, so a wrong type fails to compile.
+//
+// The same function lists what belongs to the class rather than to a component: its public
+// class-level operations (`.staticMethod<&X::F>("F")`; overloads share a name and differ in how
+// many arguments they take), its static events (`.staticEvent<&X::Ev>("Ev")`) and its class-level
+// fields (`.classField<&X::f>("f")`, or with a function that gives a readable form). Scenario
+// `call-class`, `raise` and `expect-class-field` lines reach them by class and name. Their builders
+// are defined in class_statics.hpp, which component_class.hpp brings in.
 
 #include <charconv>
 #include <concepts>
 #include <memory>
 #include <optional>
-#include <tuple>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -45,6 +53,56 @@ struct MethodInfo {
 
 class FieldReadContext;
 class FieldWriteContext;
+class SceneObject;
+
+// Class-level members ------------------------------------------------------------------------
+
+/// A value a class-level operation returned or a class-level field holds, as a scenario compares
+/// it: "true"/"false", a text, an object's name ("none" for an empty reference), or a number.
+struct ClassValue {
+    std::string text;
+    std::optional<double> number;  ///< set for numbers, which compare within 0.0001
+    [[nodiscard]] bool matches(std::string_view expected) const;
+};
+
+/// Finds the scene objects that the words of a class-level call name.
+class StaticCallContext {
+public:
+    virtual ~StaticCallContext() = default;
+    [[nodiscard]] virtual SceneObject* objectNamed(std::string_view word) = 0;
+};
+
+struct StaticCallResult {
+    enum class Status {
+        Done,         ///< the operation ran
+        BadArgument,  ///< `argument` could not be read as its parameter
+        NoObject,     ///< `argument` names no scene object
+    };
+    Status status = Status::Done;
+    std::size_t argument = 0;
+    std::optional<ClassValue> value;  ///< the result, for operations that return one
+};
+
+struct StaticMethodInfo {
+    std::string name;
+    /// Parameter kinds in order, as the components page names them: "string", "int", "object"...
+    std::vector<std::string> params;
+    /// Runs the operation with exactly params.size() words; exceptions escape to the caller.
+    StaticCallResult (*invoke)(std::span<const std::string> args, StaticCallContext& ctx) = nullptr;
+};
+
+struct StaticEventInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    /// Raises the event; false (raising nothing) when the value is missing, unwanted or unreadable.
+    bool (*raise)(MethodArg value) = nullptr;
+};
+
+struct ClassFieldInfo {
+    std::string name;
+    std::string typeName;
+    ClassValue (*value)() = nullptr;
+};
 
 struct FieldInfo {
     std::string name;
@@ -60,12 +118,18 @@ struct FieldInfo {
 
 struct ClassInfo {
     std::string name;
+    /// Makes a component; nullptr for a class that has class-level members only (no component).
     std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    std::vector<StaticMethodInfo> staticMethods;
+    std::vector<StaticEventInfo> staticEvents;
+    std::vector<ClassFieldInfo> classFields;
     void (*resetStatics)() = nullptr;
     bool hasFrameStep = false;
     bool hasLateStep = false;
+    /// The class overrides onPointerPressed: its objects handle presses of the elements below.
+    bool takesPointerPresses = false;
 
     [[nodiscard]] const MethodInfo* findMethod(std::string_view method) const {
         for (const MethodInfo& m : methods)
@@ -74,6 +138,28 @@ struct ClassInfo {
     }
     [[nodiscard]] const FieldInfo* findField(std::string_view field) const {
         for (const FieldInfo& f : fields)
+            if (f.name == field) return &f;
+        return nullptr;
+    }
+    /// The overload of the class-level operation that takes `arity` arguments.
+    [[nodiscard]] const StaticMethodInfo* findStaticMethod(std::string_view method,
+                                                           std::size_t arity) const {
+        for (const StaticMethodInfo& m : staticMethods)
+            if (m.name == method && m.params.size() == arity) return &m;
+        return nullptr;
+    }
+    [[nodiscard]] bool hasStaticMethod(std::string_view method) const {
+        for (const StaticMethodInfo& m : staticMethods)
+            if (m.name == method) return true;
+        return false;
+    }
+    [[nodiscard]] const StaticEventInfo* findStaticEvent(std::string_view event) const {
+        for (const StaticEventInfo& e : staticEvents)
+            if (e.name == event) return &e;
+        return nullptr;
+    }
+    [[nodiscard]] const ClassFieldInfo* findClassField(std::string_view field) const {
+        for (const ClassFieldInfo& f : classFields)
             if (f.name == field) return &f;
         return nullptr;
     }
@@ -193,6 +279,27 @@ public:
         return *this;
     }
 
+    /// A public class-level operation; overloads are registered under one name, one per number
+    /// of arguments. Parameters: texts, integers, floats, booleans, enumerations, and scene
+    /// objects or transforms (named by a scenario TARGET).
+    template <auto Function>
+    ClassBuilder& staticMethod(std::string methodName);
+
+    /// A static event (a StaticEvent with no parameter or one text, integer, float or boolean).
+    template <auto Event>
+    ClassBuilder& staticEvent(std::string eventName);
+
+    /// A class-level field, shown as an instance field of its type is.
+    template <auto Variable>
+    ClassBuilder& classField(std::string fieldName);
+    /// A class-level field shown through `readable`, for values with no field type of their own.
+    ClassBuilder& classField(std::string fieldName, std::string typeName,
+                             ClassValue (*readable)()) {
+        info_.classFields.push_back(
+            ClassFieldInfo{std::move(fieldName), std::move(typeName), readable});
+        return *this;
+    }
+
     /// How to reset the class's static state, so that each runtime starts as a fresh process.
     ClassBuilder& resetStatics(void (*fn)()) {
         info_.resetStatics = fn;
@@ -216,16 +323,21 @@ class ClassRegistry {
 public:
     [[nodiscard]] static ClassRegistry& global();
 
-    /// Registers T (once; later calls return the same entry).
+    /// Registers T (once; later calls return the same entry): a component class, or a class with
+    /// class-level members only, which scene files cannot place.
     template <class T>
     const ClassInfo& add() {
         if (slot<T>()) return *slot<T>();
         auto info = std::make_unique<ClassInfo>();
         ClassBuilder<T> builder(*info);
         T::describe(builder);
-        info->create = &detail::createComponent<T>;
-        info->hasFrameStep = !std::is_same_v<decltype(&T::frameStep), void (Component::*)()>;
-        info->hasLateStep = !std::is_same_v<decltype(&T::lateStep), void (Component::*)()>;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            info->create = &detail::createComponent<T>;
+            info->hasFrameStep = !std::is_same_v<decltype(&T::frameStep), void (Component::*)()>;
+            info->hasLateStep = !std::is_same_v<decltype(&T::lateStep), void (Component::*)()>;
+            info->takesPointerPresses = !std::is_same_v<decltype(&T::onPointerPressed),
+                                                        void (Component::*)(const PointerEvent&)>;
+        }
         slot<T>() = info.get();
         return insert(std::move(info));
     }

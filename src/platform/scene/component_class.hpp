@@ -6,6 +6,7 @@
 #include "platform/core/easing_curve.hpp"
 #include "platform/scene/binding.hpp"
 #include "platform/scene/class_registry.hpp"
+#include "platform/scene/class_statics.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/field_types.hpp"
 #include "platform/scene/object_ref.hpp"

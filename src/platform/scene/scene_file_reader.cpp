@@ -505,6 +505,10 @@ private:
         c.info = ClassRegistry::global().find(*c.className);
         if (!c.info)
             throwSceneFileError(source_, placePath(place) + "/class", "unknown component class " + inQuotes(*c.className));
+        if (!c.info->create)
+            throwSceneFileError(
+                source_, placePath(place) + "/class",
+                inQuotes(*c.className) + " is no component class: it has class-level members only");
         if (c.id) claim(*c.id, place);
         for (std::uint32_t f = c.firstField; f < c.firstField + c.fieldCount; ++f) {
             StagedField& field = c_.fields[f];

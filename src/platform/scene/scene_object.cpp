@@ -63,7 +63,18 @@ Component* SceneObject::addComponent(std::string_view className) {
                              std::string(className) + "\"");
         return nullptr;
     }
+    if (!info->create) {
+        runtime_.log().error("\"" + name_ + "\": \"" + std::string(className) +
+                             "\" is a class of its own, not a component");
+        return nullptr;
+    }
     return &attach(info->create(), *info, false);
+}
+
+Component* SceneObject::addComponentAsInEditor(std::string_view className) {
+    const ClassInfo* info = ClassRegistry::global().find(className);
+    if (!info || !info->create) return nullptr;
+    return &attach(info->create(), *info, true);
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> c, const ClassInfo& info, bool asInEditor) {

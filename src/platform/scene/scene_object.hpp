@@ -77,6 +77,8 @@ public:
     /// Adds a component as the scene editor would: its editor reset runs, no life-cycle notice
     /// is sent beyond what adding it to an active object sends.
     template <class T> T& addComponentAsInEditor();
+    /// The same by registered class name; nullptr when no component class has that name.
+    Component* addComponentAsInEditor(std::string_view className);
 
     void forEachInTree(bool includeInactive, const auto& fn) const {
         if (!includeInactive && !activeInHierarchy_) return;

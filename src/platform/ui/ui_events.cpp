@@ -89,6 +89,8 @@ SceneObject* InterfaceEvents::pressTargetAt(glm::vec2 point) const {
     SceneObject* hit = hitTest(point);
     for (SceneObject* o = hit; o; o = o->parent()) {
         if (o->getComponent<Selectable>()) return o;
+        for (const auto& c : o->components())
+            if (c->classInfo().takesPointerPresses && c->isActiveAndEnabled()) return o;
         if (o->getComponent<InterfaceLayer>()) break;  // controls do not reach across layers
     }
     return hit;

@@ -7,8 +7,11 @@
 // elements taken are active objects with an enabled Graphic that is a press target and whose
 // rectangle holds the point. A layer nested in another is searched as a layer of its own.
 //
-// Delivery. The press goes to the hit element's control: the nearest object at or above it with
-// a Selectable, or the hit object itself when there is none. A control that does not accept
+// Delivery. The press goes to the hit element's handler: the nearest object at or above it with
+// a Selectable or with an enabled component that takes pointer-press notices (its class
+// overrides onPointerPressed), or the hit object itself when there is none; a caption that
+// catches presses inside a control or an entry thus hands them up to it, and an object below
+// or beside the hit element gets nothing. A control that does not accept
 // presses (not interactable, or its component disabled) swallows the press: nothing is sent and
 // nothing below is pressed. Otherwise every enabled component of the control's object gets
 // onPointerPressed at once, then the control learns of the press (a slider takes the pointer's

@@ -40,6 +40,10 @@ void NativeTestManager::describe(platform::ClassBuilder<NativeTestManager>& c) {
         .method<&NativeTestManager::OpenPanelByName>("OpenPanel")
         .method<&NativeTestManager::ClosePanel>("ClosePanel")
         .method<&PopOutPanel::ChangePanelState>("ChangePanelState")
+        .staticMethod<platform::overload<>(&NativeTestManager::ShowTestNative)>("ShowTestNative")
+        .staticMethod<platform::overload<const std::string&>(&NativeTestManager::ShowTestNative)>(
+            "ShowTestNative")
+        .classField<&NativeTestManager::instance>("instance")
         .resetStatics([] { instance.reset(); });
 }
 

@@ -136,6 +136,37 @@ TEST(PhysicsTriggers, KinematicBodiesReportTriggersAndChildCollidersTellTheirBod
     (void)marker;
 }
 
+TEST(PhysicsTriggers, ABodyWithSeveralCollidersEntersATriggerOnceAndStillEntersWithItsOwnBoxOff) {
+    TestWorld w;
+    Runtime& rt = w.rt();
+    physicsOf(rt).setGravity({0, 0, 0});
+    // A vehicle: a box on its root and two more on children (body and cab), all one body.
+    SceneObject& car =
+        makeBox(rt, "Car", {.position = {-6, 0, 0}, .size = {2, 1, 2}, .kind = BoxSetup::Dynamic});
+    makeBox(rt, "Body", {.position = {-6, 0, 0}, .size = {2, 1, 2}, .parent = &car});
+    makeBox(rt, "Cab", {.position = {-5.5f, 1, 0}, .size = {1, 1, 2}, .parent = &car});
+    makeBox(rt, "Gate", {.position = {0, 0, 0}, .size = {1, 6, 6}, .trigger = true});
+    bodyOf(car).setVelocity({4, 0, 0});
+    w.frames(90);  // 6 m: every collider of the car overlaps the gate
+    EXPECT_EQ(count("Car.trigger:Gate"), 1);
+    EXPECT_EQ(count("Gate.trigger:Car"), 1);  // the root's box has the lowest serial
+    EXPECT_EQ(notices().size(), 2u);
+
+    // The root's box off (as a failed run leaves it): back out, and in again on the children.
+    car.getComponent<BoxCollider>()->setEnabled(false);
+    car.transform().setPosition({-6, 0, 0});
+    bodyOf(car).setVelocity({0, 0, 0});
+    w.frames(5);
+    notices().clear();
+    bodyOf(car).setVelocity({4, 0, 0});
+    w.frames(90);
+    EXPECT_EQ(count("Car.trigger:Gate"), 1);
+    EXPECT_EQ(count("Gate.trigger:Body"), 1);
+    EXPECT_EQ(count("Body.trigger:Gate"), 1);
+    EXPECT_EQ(count("Gate.trigger:Cab"), 0);
+    EXPECT_EQ(notices().size(), 3u);
+}
+
 TEST(PhysicsBodies, KinematicHoldsTheBodyWhereItIsAndReleaseFallsFromRest) {
     TestWorld w;
     SceneObject& box = makeBox(w.rt(), "Box", {.position = {0, 50, 0}, .kind = BoxSetup::Dynamic});

@@ -46,6 +46,16 @@ struct Screen {
         label = &caption.addComponent<TextLabel>();
         SceneObject& cover = makeElement(rt, high->object(), "Cover", {50, 50}, {100, 100});
         cover.addComponent<PressRecorder>();
+        // An entry that takes presses without being a control, under a caption that catches
+        // them, which holds a press recorder of its own with nothing to catch with; beside it,
+        // under it in drawing order, another press recorder of the same rectangle.
+        makeElement(rt, lowRoot, "Beside", {900, 380}, {200, 100}).addComponent<PressRecorder>();
+        SceneObject& entry = makeElement(rt, lowRoot, "Entry", {900, 380}, {200, 100});
+        entry.addComponent<PressRecorder>();
+        SceneObject& entryCaption = makeElement(rt, entry, "EntryCaption", {0, 0}, {200, 100});
+        SceneObject& deep = rt.createObject("Deep", &entryCaption);
+        deep.addComponent<RectLayout>();
+        deep.addComponent<PressRecorder>();
     }
     InterfaceLayer* low = nullptr;
     InterfaceLayer* high = nullptr;
@@ -83,6 +93,10 @@ TEST(InterfaceEvents, APressReachesTheTopmostControlUnderThePointer) {
         {"a caption lets presses through to its button", {100, 550}, {100, 550}, {"Start.pressed", "Start.click"}},
         {"a caption that catches presses passes them to its button", {100, 550}, {100, 550},
          {"Start.pressed", "Start.click"}, [](Runtime&, Screen& s) { s.label->raycastTarget = true; }},
+        {"a caption that catches presses hands them to the press handler above it", {1000, 430}, {1000, 430},
+         {"Entry.pressed"}},
+        {"with the handler above it disabled the caption keeps the press", {1000, 430}, {1000, 430}, {},
+         [](Runtime& rt, Screen&) { rt.findPath("Low/Entry")->getComponent<PressRecorder>()->setEnabled(false); }},
         {"a press that moves off before the release does not click", {300, 300}, {1000, 600}, {"Back.pressed"}},
         {"released over another control clicks neither", {300, 300}, {180, 180}, {"Back.pressed"}},
         {"released over the button's caption clicks it", {10, 510}, {100, 550}, {"Start.pressed", "Start.click"}},
