@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "platform/physics/bullet_math.hpp"
+#include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
@@ -167,7 +168,9 @@ struct PhysicsWorld::Bullet {
 
 // Entries ------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), bullet_(std::make_unique<Bullet>()) {
+// The library's objects are made once its heap is the recycling one.
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : runtime_(runtime), bullet_((bullet::useRecyclingMemory(), std::make_unique<Bullet>())) {
     bullet_->world.setGravity(toBt(gravity_));
     touching_.reserve(256);
     current_.reserve(256);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -529,4 +530,20 @@ TEST(PhysicsScene, AHandlerThatDestroysTheOtherSideDropsItsNotice) {
     EXPECT_EQ(notices(), (std::vector<std::string>{"Zone.trigger:Box"}));
     EXPECT_FALSE(physicsOf(y.w.rt()).raycast({0, 5, 0}, {0, -1, 0}, 4.9f));
     (void)box;
+}
+
+TEST(PhysicsMemory, TheLibrarysBlocksAllComeBackWhenAWorldEnds) {
+    // Every block the library takes from the recycling heap is given back to it: a block freed
+    // through another allocator, or one never freed, would show here.
+    std::size_t before = 0;
+    {
+        Yard yard;
+        before = bullet::blocksInUse();  // blocks of worlds made earlier in this process stay
+        SceneObject& parent = makeBox(yard.w.rt(), "Crate", {.position = {0, 3, 0}, .kind = BoxSetup::Dynamic});
+        makeBox(yard.w.rt(), "Lid", {.position = {0, 3.6f, 0}, .size = {1, 0.2f, 1}, .parent = &parent});
+        yard.w.frames(120);  // falls through the zone onto the ground: pairs come and go
+        yard.w.rt().destroy(parent);
+        yard.w.frames(1);
+    }
+    EXPECT_LE(bullet::blocksInUse(), before);
 }
