@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/core/input_file.hpp"
+
 namespace platform {
 
 namespace {
@@ -195,9 +197,11 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(
             refuse(file, "its folder \"" + folder.string() + "\" cannot be created (" +
                              ec.message() + ")");
     }
-    const auto status = std::filesystem::status(file, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        refuse(file, "is not a regular file");
+    // The same check as every other file the game reads; a missing file is made below.
+    InputFileRule rule;
+    rule.maxBytes = input_limits::kPreferenceStore;
+    if (auto refusal = checkInputFile(file, rule); refusal && !refusal->missing())
+        refuse(file, refusal->what());
 
     sqlite3* raw = nullptr;
     const int rc =

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -416,8 +418,10 @@ TEST_F(PreferenceStoreTest, RefusesFilesThatAreNotOursAndLeavesThemAsTheyWere) {
 TEST_F(PreferenceStoreTest, RefusesPathsThatCannotHoldAFile) {
     fs::create_directories(file("a folder"));
     writeBytes(file("plain file"), "keep me");
+    ASSERT_EQ(::mkfifo(file("a pipe").c_str(), 0600), 0);
     const std::vector<std::pair<fs::path, std::string>> cases = {
-        {file("a folder"), "is not a regular file"},
+        {file("a folder"), "is a folder"},
+        {file("a pipe"), "is not a regular file"},
         {file("plain file") / "preferences.db", "cannot be created"},
         {file("plain file") / "sub" / "preferences.db", "cannot be created"},
         {fs::path(), "no file was given"},
