@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/app_options.hpp"
+#include "app/desktop/desktop_game.hpp"
 #include "app/game_runtime.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/temporary_folder.hpp"
@@ -69,11 +70,7 @@ int runCargoGame(int argc, const char* const* argv) {
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const AppOptions& options = std::get<AppOptions>(parsed);
     if (options.scenario) return runScenarioMode(options);
-    if (!options.headless) {
-        std::cerr << "cargo-game: the windowed front end is not built yet; run with --headless "
-                     "(and --scenario FILE.scn to play a scenario)\n";
-        return 2;
-    }
+    if (!options.headless) return runDesktop(options);
     return runHeadless(options);
 }
 

@@ -10,6 +10,7 @@
 #include "app/scenario_commands_input_audio.hpp"
 #include "app/scenario_commands_interface.hpp"
 #include "app/scenario_commands_physics.hpp"
+#include "app/scenario_commands_screenshot.hpp"
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
 #include "platform/input/input.hpp"
@@ -603,6 +604,7 @@ const std::vector<CommandSpec>& scenarioCommands() {
         {"slide", {{K::Target, "TARGET"}, {K::Number, "VALUE"}}, &runSlide},
         {"toggle", {{K::Target, "TARGET"}, {K::OnOff, "on|off"}}, &runToggle},
         {"restart", {}, &runRestart},
+        {"screenshot", {{K::Name, "FILE"}}, &runScreenshot},
         // Commands that check
         {"expect-log", {{K::Text, "TEXT"}}, &runExpectLog},
         {"expect-log-contains", {{K::Text, "TEXT"}}, &runExpectLogContains},

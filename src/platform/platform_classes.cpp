@@ -7,10 +7,12 @@
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
 #include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_escape_button.hpp"
 #include "platform/ui/ui_graphics.hpp"
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "platform/visual/visual_components.hpp"
 
 namespace platform {
 
@@ -30,6 +32,10 @@ void registerPlatformClasses() {
     r.add<Button>();
     r.add<Toggle>();
     r.add<Slider>();
+    r.add<EscapeButton>();
+    r.add<MeshRenderer>();
+    r.add<DirectionalLight>();
+    r.add<SceneSettings>();
 }
 
 }  // namespace platform
