@@ -393,6 +393,7 @@ void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& ca
                 glm::translate(glm::mat4(1.0f), -glm::vec3(centre.x, centre.y, centre.z - 3.0f * radius)) * turn;
             const glm::mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 6.0f * radius);
             f.lightViewProjection = lightProjection * lightView;
+            f.fogRange.w = texel;
         }
     }
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);

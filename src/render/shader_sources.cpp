@@ -14,7 +14,7 @@ layout(std140) uniform Frame {
     vec4 lightColor;       // rgb: linear colour times intensity; w: 1 when it casts shadows
     vec4 ambientColor;     // rgb: linear
     vec4 fogColor;         // rgb: linear; w: 1 with fog
-    vec4 fogRange;         // x: start, y: end (metres); z: one shadow-map texel in uv
+    vec4 fogRange;         // x: start, y: end (metres); z: a shadow-map texel in uv, w: in metres
     vec4 screen;           // xy: the target's size in pixels
 };
 )";
@@ -44,7 +44,10 @@ void main() {
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
-    vLightClip = lightViewProjection * world;
+    // Looked up a texel and a half off the surface, along its normal: curved and steep
+    // surfaces do not shadow themselves in stripes (acne).
+    vec3 lift = normalize(vNormal) * (fogRange.w * 1.5);
+    vLightClip = lightViewProjection * vec4(world.xyz + lift, 1.0);
     gl_Position = viewProjection * world;
 }
 )";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace render {
 
@@ -15,6 +16,11 @@ bool breaksFreely(char32_t c) {
 
 namespace {
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+/// Closing punctuation stays on the line of the character before it.
+bool closesLine(char32_t c) {
+    constexpr std::u32string_view kClosing = U"，。、；：！？）》」』】〉”’,.;:!?)]}";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
 }  // namespace
 
 void TextLayout::pushLine(std::size_t begin, std::size_t end) {
@@ -56,7 +62,8 @@ int TextLayout::layout(GlyphAtlas& atlas, std::string_view text, const TextStyle
             continue;
         }
         const float advance = item.glyph->advance;
-        if (wrap && i > begin && !isSpace(item.cp) && x + advance > width) {
+        // Closing punctuation hangs past the edge rather than open the next line.
+        if (wrap && i > begin && !isSpace(item.cp) && !closesLine(item.cp) && x + advance > width) {
             const std::size_t end = breakAt > begin ? breakAt : i;
             pushLine(begin, end);
             begin = end;
@@ -65,7 +72,7 @@ int TextLayout::layout(GlyphAtlas& atlas, std::string_view text, const TextStyle
             x = 0.0f;
             for (std::size_t k = begin; k < i; ++k) x += items_[k].glyph->advance;
         }
-        if (breaksFreely(item.cp) && i > begin) breakAt = i;
+        if (breaksFreely(item.cp) && i > begin && !closesLine(item.cp)) breakAt = i;
         x += advance;
         if (isSpace(item.cp) || breaksFreely(item.cp)) breakAt = i + 1;
     }
