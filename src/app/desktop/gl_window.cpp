@@ -53,7 +53,9 @@ GlWindow::GlWindow(const GlWindowOptions& options) {
 GlWindow::~GlWindow() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem, and with it the GL driver, stays loaded until the process ends: the
+    // driver keeps a few allocations for its life, which the leak checker can then name by the
+    // driver's library (see tests/lsan.supp) instead of an unloaded, unknown module.
 }
 
 glm::ivec2 GlWindow::drawableSize() const {
