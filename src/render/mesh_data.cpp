@@ -300,9 +300,9 @@ MeshData shapeMesh(platform::MeshShape shape) {
         case platform::MeshShape::Box:
             return box();
         case platform::MeshShape::Cylinder:
-            return cylinder(32);
+            return cylinder(24);
         case platform::MeshShape::Sphere:
-            return sphere(32, 16);
+            return sphere(24, 12);
         case platform::MeshShape::Plane:
             return plane();
         case platform::MeshShape::Mesh:

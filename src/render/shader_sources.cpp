@@ -66,12 +66,13 @@ out vec4 fragColor;
 float litShare() {
     vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float texel = fogRange.z;
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z));
-    return sum / 9.0;
+    // Four filtered lookups half a texel apart: each compares and blends 2 x 2 texels.
+    float h = fogRange.z * 0.5;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z));
+    return sum * 0.25;
 }
 
 void main() {
