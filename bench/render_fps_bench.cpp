@@ -70,7 +70,8 @@ void buildScene(Runtime& rt) {
         o.transform().setLocalScale(glm::vec3(s));
         auto& r = o.addComponent<MeshRenderer>();
         r.shape = shapes[i % 3];
-        r.color = {0.2f + 0.8f * unit(random), 0.2f + 0.8f * unit(random), 0.2f + 0.8f * unit(random), 1.0f};
+        r.color = {0.2f + 0.8f * unit(random), 0.2f + 0.8f * unit(random),
+                   0.2f + 0.8f * unit(random), 1.0f};
     }
 
     auto& canvas = rt.createObject("Canvas");
@@ -82,10 +83,12 @@ void buildScene(Runtime& rt) {
         auto& rect = o.addComponent<RectLayout>();
         rect.anchorMin = rect.anchorMax = {0.0f, 1.0f};
         rect.pivot = {0.0f, 1.0f};
-        rect.anchoredPosition = {20.0f + 630.0f * static_cast<float>(i % 2), -20.0f - 34.0f * static_cast<float>(i / 2)};
+        rect.anchoredPosition = {20.0f + 630.0f * static_cast<float>(i % 2),
+                                 -20.0f - 34.0f * static_cast<float>(i / 2)};
         rect.sizeDelta = {600.0f, 32.0f};
         auto& label = o.addComponent<TextLabel>();
-        label.text = "第" + std::to_string(i + 1) + "关 Level " + std::to_string(i + 1) + " 货物运输 cargo";
+        label.text =
+            "第" + std::to_string(i + 1) + "关 Level " + std::to_string(i + 1) + " 货物运输 cargo";
         label.fontSize = 22;
         label.color = {1.0f, 1.0f, 1.0f, 1.0f};
         label.bold = i % 3 == 0;
@@ -157,8 +160,10 @@ int main(int argc, char** argv) {
     }
     const Result r = measure();
     const std::optional<double> two = measureOnTwoCores(argv[0]);
-    std::printf("render-fps %.1f (goal >= 120), on 2 cores %.1f (goal >= 60), allocations per frame %.2f (goal 0)\n",
-                r.fps, two.value_or(0.0), r.allocationsPerFrame);
+    std::printf(
+        "render-fps %.1f (goal >= 120), on 2 cores %.1f (goal >= 60), allocations per frame %.2f "
+        "(goal 0)\n",
+        r.fps, two.value_or(0.0), r.allocationsPerFrame);
     std::printf("figure render-fps = %.1f\n", r.fps);
     if (two) std::printf("figure render-fps-2cores = %.1f\n", *two);
     std::printf("figure render-frame-allocations = %.2f\n", r.allocationsPerFrame);

@@ -39,7 +39,7 @@ GlyphAtlas::GlyphAtlas(std::shared_ptr<platform::Log> log)
     auto face = std::make_unique<Face>();
     if (FT_New_Face(lib, defaultFontFile().c_str(), 0, &face->face) != 0) {
         logError("text: the default font " + defaultFontFile().string() +
-                        " cannot be opened; labels are drawn without text");
+                 " cannot be opened; labels are drawn without text");
         return;
     }
     faces_.push_back(std::move(face));
@@ -63,10 +63,10 @@ int GlyphAtlas::openFont(std::string_view name, const std::filesystem::path* fil
     auto face = std::make_unique<Face>();
     if (!file) {
         logError("font \"" + std::string(name) +
-                        "\" not found among the stored resources; the default font is used");
+                 "\" not found among the stored resources; the default font is used");
     } else if (FT_New_Face(static_cast<FT_Library>(library_), file->c_str(), 0, &face->face) != 0) {
         logError("font \"" + std::string(name) + "\" (" + file->string() +
-                        ") is not a font file; the default font is used");
+                 ") is not a font file; the default font is used");
     } else {
         index = static_cast<int>(faces_.size());
         faces_.push_back(std::move(face));

@@ -17,7 +17,8 @@ struct RgbaImage {
 };
 
 /// nullopt with the reason in `error` when the file cannot be read or is not a picture.
-[[nodiscard]] std::optional<RgbaImage> readPng(const std::filesystem::path& file, std::string& error);
+[[nodiscard]] std::optional<RgbaImage> readPng(const std::filesystem::path& file,
+                                               std::string& error);
 /// False when the file cannot be written.
 [[nodiscard]] bool writePng(const std::filesystem::path& file, const RgbaImage& image);
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <tiny_gltf.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <tiny_gltf.h>
 
 namespace render {
 
@@ -37,7 +37,8 @@ public:
 
 MeshData box() {
     Builder b;
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     for (const glm::vec3& n : normals) {
         const glm::vec3 v = std::abs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         const glm::vec3 u = glm::cross(v, n);
@@ -89,7 +90,9 @@ MeshData sphere(int slices, int stacks) {
                             1.0f - static_cast<float>(i) / static_cast<float>(stacks)});
         }
     }
-    const auto at = [slices](int i, int j) { return static_cast<std::uint32_t>(i * (slices + 1) + j); };
+    const auto at = [slices](int i, int j) {
+        return static_cast<std::uint32_t>(i * (slices + 1) + j);
+    };
     for (int i = 0; i < stacks; ++i)
         for (int j = 0; j < slices; ++j) {
             if (i > 0) b.triangle(at(i, j), at(i, j + 1), at(i + 1, j));
@@ -120,7 +123,8 @@ bool readFloats(const tinygltf::Model& model, int index, int width, std::vector<
     if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size())
         return false;
     const tinygltf::BufferView& view = model.bufferViews[a.bufferView];
-    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) return false;
+    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
+        return false;
     const std::vector<unsigned char>& data = model.buffers[view.buffer].data;
     const std::size_t element = sizeof(float) * static_cast<std::size_t>(width);
     const std::size_t stride = view.byteStride ? view.byteStride : element;
@@ -155,7 +159,8 @@ bool readIndices(const tinygltf::Model& model, int index, std::vector<std::uint3
     if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size())
         return false;
     const tinygltf::BufferView& view = model.bufferViews[a.bufferView];
-    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) return false;
+    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
+        return false;
     const std::vector<unsigned char>& data = model.buffers[view.buffer].data;
     const std::size_t stride = view.byteStride ? view.byteStride : size;
     const std::size_t start = view.byteOffset + a.byteOffset;
@@ -186,12 +191,12 @@ glm::mat4 nodeMatrix(const tinygltf::Node& node) {
     }
     glm::mat4 m(1.0f);
     if (node.translation.size() == 3)
-        m = glm::translate(m, glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
+        m = glm::translate(
+            m, glm::vec3(node.translation[0], node.translation[1], node.translation[2]));
     if (node.rotation.size() == 4)
-        m *= glm::mat4_cast(glm::quat(static_cast<float>(node.rotation[3]),
-                                      static_cast<float>(node.rotation[0]),
-                                      static_cast<float>(node.rotation[1]),
-                                      static_cast<float>(node.rotation[2])));
+        m *= glm::mat4_cast(
+            glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                      static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
     if (node.scale.size() == 3)
         m = glm::scale(m, glm::vec3(node.scale[0], node.scale[1], node.scale[2]));
     return m;
@@ -219,7 +224,8 @@ struct GltfReader {
                 return fail("TEXCOORD_0 does not match POSITION");
         std::vector<std::uint32_t> indices;
         if (p.indices >= 0) {
-            if (!readIndices(model, p.indices, indices)) return fail("the indices are not readable");
+            if (!readIndices(model, p.indices, indices))
+                return fail("the indices are not readable");
         } else {
             indices.resize(count);
             for (std::size_t i = 0; i < count; ++i) indices[i] = static_cast<std::uint32_t>(i);
@@ -251,8 +257,8 @@ struct GltfReader {
             glm::vec3 n(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
             n = normalPlace * n;
             if (glm::dot(n, n) > 0.0f) n = glm::normalize(n);
-            const glm::vec2 uv = uvs.empty() ? glm::vec2(0.0f)
-                                             : glm::vec2(uvs[i * 2], 1.0f - uvs[i * 2 + 1]);
+            const glm::vec2 uv =
+                uvs.empty() ? glm::vec2(0.0f) : glm::vec2(uvs[i * 2], 1.0f - uvs[i * 2 + 1]);
             (void)out.vertex(mirror(glm::vec3(place * glm::vec4(p3, 1.0f))), mirror(n), uv);
         }
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3)

@@ -93,7 +93,9 @@ GLuint link(ShaderTarget target, ProgramKind kind) {
     return p;
 }
 
-glm::vec4 multiply(glm::vec4 c, const glm::vec4* tint) { return tint ? c * *tint : c; }
+glm::vec4 multiply(glm::vec4 c, const glm::vec4* tint) {
+    return tint ? c * *tint : c;
+}
 
 }  // namespace
 
@@ -161,7 +163,9 @@ Renderer::Renderer(ShaderTarget target) : target_(target), atlas_(nullptr) {
     attribute(3, 1, offsetof(QuadVertex, mode));
     glBindVertexArray(0);
 
-    for (int s = 0; s < 4; ++s) shapes_[static_cast<std::size_t>(s)] = upload(shapeMesh(static_cast<platform::MeshShape>(s)));
+    for (int s = 0; s < 4; ++s)
+        shapes_[static_cast<std::size_t>(s)] =
+            upload(shapeMesh(static_cast<platform::MeshShape>(s)));
     opaque_.reserve(256);
     seeThrough_.reserve(64);
     roots_.reserve(64);
@@ -206,8 +210,10 @@ Renderer::GpuMesh Renderer::upload(const MeshData& data) {
     const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
     for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     m.radius = data.boundingRadius();
@@ -248,7 +254,8 @@ const Renderer::GpuMesh& Renderer::meshFor(platform::Runtime& runtime, const Mes
         if (auto data = loadGltfMesh(*file, error))
             made = upload(*data);
         else
-            runtime.log().error("mesh \"" + shown + "\" (" + file->string() + ") cannot be read: " + error);
+            runtime.log().error("mesh \"" + shown + "\" (" + file->string() +
+                                ") cannot be read: " + error);
     }
     return meshes_.emplace(r.mesh, made).first->second;  // a failure is kept: logged once
 }
@@ -264,8 +271,8 @@ GLuint Renderer::pictureFor(platform::Runtime& runtime, const std::string& name)
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             // sRGB storage: sampling returns linear colour.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image->width, image->height, 0,
-                         GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image->width, image->height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image->pixels.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -303,7 +310,8 @@ void Renderer::prepareScene(platform::Runtime& runtime) {
                 const platform::InterfaceLayer* layer = platform::layerOf(o);
                 const float scale = layer ? layer->scaleFactor() : 1.0f;
                 const int font = fontFor(runtime, label->font);
-                const int size = std::max(1, static_cast<int>(std::lround(label->fontSize * scale)));
+                const int size =
+                    std::max(1, static_cast<int>(std::lround(label->fontSize * scale)));
                 for (std::size_t i = 0; i < label->text.size();)
                     (void)atlas_.glyph(font, size, label->bold, nextCodepoint(label->text, i));
             }
@@ -340,7 +348,8 @@ void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size) {
     if (!cleared) {
         const auto* visual = runtime.findModule<platform::VisualScene>();
         const platform::SceneSettings defaults;
-        const platform::SceneSettings& s = visual && visual->settings() ? *visual->settings() : defaults;
+        const platform::SceneSettings& s =
+            visual && visual->settings() ? *visual->settings() : defaults;
         // The clear colour is written as it stands: encode it as the shaders do.
         const auto encode = [](float c) {
             c = std::clamp(c, 0.0f, 1.0f);
@@ -383,15 +392,19 @@ void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& ca
             // light's shadow distance. Its centre is snapped to whole texels of the map, so the
             // shadows' edges hold still as the camera moves.
             const float radius = std::max(light->shadowDistance, 1.0f) * 0.5f;
-            const glm::vec3 up = std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            const glm::vec3 up =
+                std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
             const glm::mat4 turn = glm::lookAtLH(glm::vec3(0.0f), travel, up);
             glm::vec3 centre = glm::vec3(turn * glm::vec4(eye + forward * radius, 1.0f));
             const float texel = 2.0f * radius / kShadowMapSize;
             centre.x = std::floor(centre.x / texel) * texel;
             centre.y = std::floor(centre.y / texel) * texel;
             const glm::mat4 lightView =
-                glm::translate(glm::mat4(1.0f), -glm::vec3(centre.x, centre.y, centre.z - 3.0f * radius)) * turn;
-            const glm::mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 6.0f * radius);
+                glm::translate(glm::mat4(1.0f),
+                               -glm::vec3(centre.x, centre.y, centre.z - 3.0f * radius)) *
+                turn;
+            const glm::mat4 lightProjection =
+                glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 6.0f * radius);
             f.lightViewProjection = lightProjection * lightView;
             f.fogRange.w = texel;
         }
@@ -458,7 +471,8 @@ void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& ca
     glDisable(GL_BLEND);
 }
 
-void Renderer::drawShadowMap(const platform::DirectionalLight& light, const glm::mat4& lightViewProjection) {
+void Renderer::drawShadowMap(const platform::DirectionalLight& light,
+                             const glm::mat4& lightViewProjection) {
     (void)light;
     (void)lightViewProjection;  // in the uniform block already
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -589,7 +603,8 @@ void Renderer::emitElement(platform::Runtime& runtime, const SceneObject& o,
         if (&o != &layerRoot && dynamic_cast<const platform::InterfaceLayer*>(c.get())) return;
         if (auto* s = dynamic_cast<const platform::Selectable*>(c.get()); s && s->looksDisabled())
             greyed = true;
-        if (auto* ol = dynamic_cast<const platform::Outline*>(c.get()); ol && ol->isActiveAndEnabled())
+        if (auto* ol = dynamic_cast<const platform::Outline*>(c.get());
+            ol && ol->isActiveAndEnabled())
             outline = ol;
     }
     if (const auto rect = platform::screenRectOf(o)) {
@@ -599,7 +614,8 @@ void Renderer::emitElement(platform::Runtime& runtime, const SceneObject& o,
         }
         emitGraphics(runtime, o, *rect, glm::vec2(0.0f), nullptr, greyed, scale);
     }
-    for (const SceneObject* child : o.children()) emitElement(runtime, *child, layerRoot, greyed, scale);
+    for (const SceneObject* child : o.children())
+        emitElement(runtime, *child, layerRoot, greyed, scale);
 }
 
 /// The object's images and texts; with `outlineColor`, their silhouettes in that colour instead.
@@ -620,7 +636,8 @@ void Renderer::emitGraphics(platform::Runtime& runtime, const SceneObject& o,
             if (label->text.empty()) continue;
             TextStyle style;
             style.font = fontFor(runtime, label->font);
-            style.pixelSize = std::clamp(static_cast<int>(std::lround(label->fontSize * scale)), 1, 512);
+            style.pixelSize =
+                std::clamp(static_cast<int>(std::lround(label->fontSize * scale)), 1, 512);
             style.bold = label->bold;
             style.alignment = label->alignment;
             style.horizontal = label->horizontalOverflow;
@@ -630,7 +647,8 @@ void Renderer::emitGraphics(platform::Runtime& runtime, const SceneObject& o,
             box.min += shift;
             (void)textLayout_.layout(atlas_, label->text, style, box, glyphQuads_);
             const glm::vec4 color = multiply(outlineColor ? *outlineColor : label->color, tint);
-            for (const GlyphQuad& q : glyphQuads_) emitQuad(q.min, q.max, q.uvMin, q.uvMax, color, 2.0f, 0);
+            for (const GlyphQuad& q : glyphQuads_)
+                emitQuad(q.min, q.max, q.uvMin, q.uvMax, color, 2.0f, 0);
         }
     }
 }
@@ -639,7 +657,8 @@ void Renderer::emitQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2
                         glm::vec4 color, float mode, GLuint texture) {
     if (color.a <= 0.0f) return;
     // Plain and glyph quads sample no picture: they join whatever batch is open.
-    if (batches_.empty() || (texture != 0 && batches_.back().texture != texture && batches_.back().texture != 0)) {
+    if (batches_.empty() ||
+        (texture != 0 && batches_.back().texture != texture && batches_.back().texture != 0)) {
         batches_.push_back({static_cast<GLint>(quads_.size()), 0, texture});
     } else if (texture != 0) {
         batches_.back().texture = texture;
@@ -661,7 +680,8 @@ RgbaImage Renderer::readPixels(glm::ivec2 size) {
     glFinish();
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     flipRows(image);
-    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;  // opaque, as shown
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;  // opaque, as shown
     return image;
 }
 

@@ -112,7 +112,8 @@ private:
 
     void drawCamera(platform::Runtime& runtime, const platform::Camera& camera, bool clear,
                     glm::ivec2 size);
-    void drawShadowMap(const platform::DirectionalLight& light, const glm::mat4& lightViewProjection);
+    void drawShadowMap(const platform::DirectionalLight& light,
+                       const glm::mat4& lightViewProjection);
     void drawItems(const std::vector<DrawItem>& items);
 
     void drawInterface(platform::Runtime& runtime, glm::ivec2 size);

@@ -15,7 +15,9 @@ bool breaksFreely(char32_t c) {
 }
 
 namespace {
-bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
 /// Closing punctuation stays on the line of the character before it.
 bool closesLine(char32_t c) {
     constexpr std::u32string_view kClosing = U"，。、；：！？）》」』】〉”’,.;:!?)]}";
@@ -108,8 +110,7 @@ int TextLayout::layout(GlyphAtlas& atlas, std::string_view text, const TextStyle
             if (g.w > 0 && g.h > 0) {
                 const glm::vec2 min(std::round(pen) + static_cast<float>(g.left),
                                     baseline - static_cast<float>(g.top));
-                out.push_back({min, min + glm::vec2(g.w, g.h),
-                               glm::vec2(g.x, g.y) * texel,
+                out.push_back({min, min + glm::vec2(g.w, g.h), glm::vec2(g.x, g.y) * texel,
                                glm::vec2(g.x + g.w, g.y + g.h) * texel});
             }
             pen += g.advance;

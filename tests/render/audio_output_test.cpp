@@ -22,7 +22,8 @@ protected:
         output = made.get();
         mixer().setOutput(std::move(made));
         // One second of a constant 0.5, mono, at half the device's rate.
-        mixer().addClip(std::make_shared<platform::AudioClip>("tone", 1, 24000, std::vector<float>(24000, 0.5f)));
+        mixer().addClip(std::make_shared<platform::AudioClip>("tone", 1, 24000,
+                                                              std::vector<float>(24000, 0.5f)));
         auto& o = world.rt().createObject("Speaker");
         source = &o.addComponent<platform::AudioSource>();
         source->clip = "tone";

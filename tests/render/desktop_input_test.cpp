@@ -110,9 +110,9 @@ TEST_F(DesktopInput, KeysGoThroughTheTableAndWindowKeysAreRequests) {
     struct Case {
         SDL_Keycode sym;
         std::optional<Key> key;
-    } cases[] = {{SDLK_a, Key::A},          {SDLK_z, Key::Z},         {SDLK_0, Key::Digit0},
-                 {SDLK_9, Key::Digit9},     {SDLK_ESCAPE, Key::Escape}, {SDLK_SPACE, Key::Space},
-                 {SDLK_RETURN, Key::Return}, {SDLK_UP, Key::Up},        {SDLK_RIGHT, Key::Right},
+    } cases[] = {{SDLK_a, Key::A},           {SDLK_z, Key::Z},           {SDLK_0, Key::Digit0},
+                 {SDLK_9, Key::Digit9},      {SDLK_ESCAPE, Key::Escape}, {SDLK_SPACE, Key::Space},
+                 {SDLK_RETURN, Key::Return}, {SDLK_UP, Key::Up},         {SDLK_RIGHT, Key::Right},
                  {SDLK_F5, std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(app::engineKey(c.sym), c.key) << c.sym;
 

@@ -1,7 +1,6 @@
 #include "render/image_compare_support.hpp"
 
 #include <cstdlib>
-#include <cstdlib>
 
 namespace cargo_test {
 
@@ -10,17 +9,20 @@ const std::filesystem::path kReferences = CARGO_TEST_FIXTURES "/../render/refere
 const std::filesystem::path kOutput = std::filesystem::current_path() / "render_output";
 }  // namespace
 
-long differingPixels(const render::RgbaImage& a, const render::RgbaImage& b, render::RgbaImage* diff) {
+long differingPixels(const render::RgbaImage& a, const render::RgbaImage& b,
+                     render::RgbaImage* diff) {
     if (diff) *diff = b;
     long count = 0;
     for (std::size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
         bool differs = false;
         for (int c = 0; c < 4; ++c)
-            differs = differs || std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > kChannelTolerance;
+            differs = differs ||
+                      std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > kChannelTolerance;
         if (differs) ++count;
         if (diff) {
             for (int c = 0; c < 3; ++c)
-                diff->pixels[i + c] = differs ? (c == 0 ? 255 : 0) : static_cast<std::uint8_t>(b.pixels[i + c] / 3);
+                diff->pixels[i + c] =
+                    differs ? (c == 0 ? 255 : 0) : static_cast<std::uint8_t>(b.pixels[i + c] / 3);
             diff->pixels[i + 3] = 255;
         }
     }
@@ -32,7 +34,8 @@ Comparison compareWithReference(const render::RgbaImage& actual, const std::stri
     const char* update = std::getenv("CARGO_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
         std::filesystem::create_directories(kReferences);
-        if (!render::writePng(reference, actual)) return {false, "cannot write " + reference.string()};
+        if (!render::writePng(reference, actual))
+            return {false, "cannot write " + reference.string()};
         return {true, {}};
     }
     std::filesystem::create_directories(kOutput);
@@ -41,8 +44,9 @@ Comparison compareWithReference(const render::RgbaImage& actual, const std::stri
     std::string error;
     const auto expected = render::readPng(reference, error);
     if (!expected)
-        return {false, "no reference " + reference.string() + " (" + error + "); the picture drawn is " +
-                           drawn.string() + " (CARGO_UPDATE_REFERENCES=1 makes it the reference)"};
+        return {false, "no reference " + reference.string() + " (" + error +
+                           "); the picture drawn is " + drawn.string() +
+                           " (CARGO_UPDATE_REFERENCES=1 makes it the reference)"};
     if (expected->width != actual.width || expected->height != actual.height)
         return {false, "the reference is " + std::to_string(expected->width) + "x" +
                            std::to_string(expected->height) + ", the picture drawn " +

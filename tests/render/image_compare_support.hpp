@@ -21,7 +21,8 @@ struct Comparison {
 
 /// Compares `actual` with tests/render/references/NAME.png. With CARGO_UPDATE_REFERENCES=1 in
 /// the environment the reference is written from `actual` instead (and the comparison holds).
-[[nodiscard]] Comparison compareWithReference(const render::RgbaImage& actual, const std::string& name);
+[[nodiscard]] Comparison compareWithReference(const render::RgbaImage& actual,
+                                              const std::string& name);
 
 /// Pixels of `a` and `b` (of one size) that differ by more than the tolerance.
 [[nodiscard]] long differingPixels(const render::RgbaImage& a, const render::RgbaImage& b,

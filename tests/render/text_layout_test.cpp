@@ -99,12 +99,24 @@ TEST_F(TextLayoutTest, TheNineAlignmentsPlaceTheBlockInTheBox) {
         const float left = lo.x - box.min.x, right = box.max().x - hi.x;
         const float top = lo.y - box.min.y, bottom = box.max().y - hi.y;
         SCOPED_TRACE(a);
-        if (column == 0) { EXPECT_LT(left, 4.0f); }
-        if (column == 1) { EXPECT_NEAR(left, right, 3.0f); }
-        if (column == 2) { EXPECT_LT(right, 4.0f); }
-        if (row == 0) { EXPECT_LT(top, 10.0f); }
-        if (row == 1) { EXPECT_NEAR(top, bottom, 8.0f); }
-        if (row == 2) { EXPECT_LT(bottom, 10.0f); }
+        if (column == 0) {
+            EXPECT_LT(left, 4.0f);
+        }
+        if (column == 1) {
+            EXPECT_NEAR(left, right, 3.0f);
+        }
+        if (column == 2) {
+            EXPECT_LT(right, 4.0f);
+        }
+        if (row == 0) {
+            EXPECT_LT(top, 10.0f);
+        }
+        if (row == 1) {
+            EXPECT_NEAR(top, bottom, 8.0f);
+        }
+        if (row == 2) {
+            EXPECT_LT(bottom, 10.0f);
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include "app/desktop/debug_inspector.hpp"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include "app/desktop/desktop_host.hpp"
 #include "app/desktop/gl_window.hpp"
@@ -26,7 +26,8 @@ public:
     std::deque<Line> lines;
 };
 
-DebugInspector::DebugInspector(GlWindow& window) : window_(window), tail_(std::make_shared<TailSink>()) {
+DebugInspector::DebugInspector(GlWindow& window)
+    : window_(window), tail_(std::make_shared<TailSink>()) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
@@ -47,7 +48,8 @@ bool DebugInspector::handle(const SDL_Event& event) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                        event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
-    const bool keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+    const bool keys =
+        event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1) return false;
     return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
 }
@@ -57,9 +59,10 @@ void DebugInspector::objectTree(platform::SceneObject& o) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (o.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
     if (o.handle() == selected_) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!o.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1.0f));
-    const bool open = ImGui::TreeNodeEx("node", flags, "%s %s", o.activeSelf() ? "[x]" : "[ ]",
-                                        o.name().c_str());
+    if (!o.activeInHierarchy())
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.55f, 0.55f, 1.0f));
+    const bool open =
+        ImGui::TreeNodeEx("node", flags, "%s %s", o.activeSelf() ? "[x]" : "[ ]", o.name().c_str());
     if (!o.activeInHierarchy()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) selected_ = o.handle();
     if (open) {
@@ -76,7 +79,8 @@ void DebugInspector::selectedObject(platform::Runtime& runtime) {
         return;
     }
     ImGui::Text("%s  (tag %s, %s, %s in the hierarchy)", o->name().c_str(), o->tag().c_str(),
-                o->activeSelf() ? "active" : "inactive", o->activeInHierarchy() ? "active" : "inactive");
+                o->activeSelf() ? "active" : "inactive",
+                o->activeInHierarchy() ? "active" : "inactive");
     const glm::vec3 p = o->transform().position();
     ImGui::Text("position %.2f %.2f %.2f", p.x, p.y, p.z);
     for (const auto& c : o->components()) {
@@ -99,14 +103,16 @@ void DebugInspector::draw(platform::Runtime& runtime, double frameSeconds) {
         watched_ = &runtime;
         runtime.log().addSink(tail_);
     }
-    smoothedSeconds_ = smoothedSeconds_ == 0.0 ? frameSeconds : smoothedSeconds_ * 0.95 + frameSeconds * 0.05;
+    smoothedSeconds_ =
+        smoothedSeconds_ == 0.0 ? frameSeconds : smoothedSeconds_ * 0.95 + frameSeconds * 0.05;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 
     ImGui::SetNextWindowSize(ImVec2(420, 520), ImGuiCond_FirstUseEver);
     ImGui::Begin("Inspector");
-    ImGui::Text("frame %.2f ms (%.0f fps)", smoothedSeconds_ * 1000.0, 1.0 / std::max(smoothedSeconds_, 1e-6));
+    ImGui::Text("frame %.2f ms (%.0f fps)", smoothedSeconds_ * 1000.0,
+                1.0 / std::max(smoothedSeconds_, 1e-6));
     if (ImGui::BeginTabBar("tabs")) {
         if (ImGui::BeginTabItem("Objects")) {
             ImGui::BeginChild("tree", ImVec2(0, 220), true);
@@ -126,7 +132,8 @@ void DebugInspector::draw(platform::Runtime& runtime, double frameSeconds) {
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Host calls")) {
-            if (const auto* host = dynamic_cast<const DesktopHost*>(runtime.services().host.get())) {
+            if (const auto* host =
+                    dynamic_cast<const DesktopHost*>(runtime.services().host.get())) {
                 ImGui::Text("%zu calls", host->calls().size());
                 for (const DesktopHost::Call& call : host->calls()) {
                     std::string line = call.method;

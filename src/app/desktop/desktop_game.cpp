@@ -24,7 +24,9 @@ namespace app {
 
 namespace {
 
-bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool haveDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ int runDesktop(const AppOptions& options) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 2;
     }
-    const std::shared_ptr<platform::LogSink> sinks[] = {std::make_shared<platform::StderrLogSink>()};
+    const std::shared_ptr<platform::LogSink> sinks[] = {
+        std::make_shared<platform::StderrLogSink>()};
     platform::Services services;
     try {
         const std::filesystem::path prefs =
@@ -75,7 +78,8 @@ int runDesktop(const AppOptions& options) {
         if (auto output = SdlAudioOutput::open(error))
             platform::AudioMixer::of(*runtime).setOutput(std::move(output));
         else
-            runtime->log().info("audio: no output device opens (" + error + "); the game plays silently");
+            runtime->log().info("audio: no output device opens (" + error +
+                                "); the game plays silently");
     }
     {
         std::string error;

@@ -37,9 +37,9 @@ SdlAudioOutput::~SdlAudioOutput() {
     }
 }
 
-platform::AudioOutput::VoiceId SdlAudioOutput::start(std::shared_ptr<const platform::AudioClip> clip,
-                                                     double fromSeconds,
-                                                     const platform::VoiceSettings& settings) {
+platform::AudioOutput::VoiceId SdlAudioOutput::start(
+    std::shared_ptr<const platform::AudioClip> clip, double fromSeconds,
+    const platform::VoiceSettings& settings) {
     const VoiceId id = state_.start(clip, fromSeconds, settings);
     const double frame = std::max(0.0, fromSeconds) * clip->sampleRate();
     std::lock_guard lock(mutex_);
@@ -95,7 +95,8 @@ void SdlAudioOutput::mix(float* out, int frames) {
                 v.frame -= length * std::floor(v.frame / length);
             }
             const auto at = static_cast<std::size_t>(v.frame);
-            const std::size_t next = at + 1 < clip.frameCount() ? at + 1 : (v.settings.loop ? 0 : at);
+            const std::size_t next =
+                at + 1 < clip.frameCount() ? at + 1 : (v.settings.loop ? 0 : at);
             const float t = static_cast<float>(v.frame - static_cast<double>(at));
             const auto sample = [&](std::size_t frame, int channel) {
                 return s[frame * static_cast<std::size_t>(channels) +

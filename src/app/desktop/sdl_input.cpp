@@ -12,13 +12,14 @@ std::optional<Key> engineKey(SDL_Keycode key) {
         Key key;
     };
     static constexpr Entry kTable[] = {
-        {SDLK_ESCAPE, Key::Escape}, {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Return},
-        {SDLK_KP_ENTER, Key::Return}, {SDLK_UP, Key::Up},     {SDLK_DOWN, Key::Down},
-        {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
+        {SDLK_ESCAPE, Key::Escape},   {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Return},
+        {SDLK_KP_ENTER, Key::Return}, {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},
+        {SDLK_LEFT, Key::Left},       {SDLK_RIGHT, Key::Right},
     };
     for (const Entry& e : kTable)
         if (e.sdl == key) return e.key;
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9)
         return static_cast<Key>(static_cast<int>(Key::Digit0) + (key - SDLK_0));
     return std::nullopt;
@@ -60,7 +61,8 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e, platform::Input& input,
             if (mouseTouch_ < 0) {
                 mouseTouch_ = 0;
                 // Touch 0 unless a finger holds it.
-                if (std::any_of(fingers_.begin(), fingers_.end(), [](const auto& f) { return f.second == 0; }))
+                if (std::any_of(fingers_.begin(), fingers_.end(),
+                                [](const auto& f) { return f.second == 0; }))
                     mouseTouch_ = input.unusedTouchId();
                 input.queueTouchBegin(mouseTouch_, at, /*mirrorsPointer=*/true);
             }
@@ -78,8 +80,8 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e, platform::Input& input,
         case SDL_FINGERDOWN: {
             const glm::vec2 at(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y);
             int id = input.unusedTouchId();
-            while (id == mouseTouch_ ||
-                   std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
+            while (id == mouseTouch_ || std::any_of(fingers_.begin(), fingers_.end(),
+                                                    [id](const auto& f) { return f.second == id; }))
                 ++id;
             fingers_.emplace_back(e.tfinger.fingerId, id);
             input.queueTouchBegin(id, at);
@@ -87,8 +89,9 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e, platform::Input& input,
         }
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const auto it = std::find_if(fingers_.begin(), fingers_.end(),
-                                         [&](const auto& f) { return f.first == e.tfinger.fingerId; });
+            const auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) {
+                return f.first == e.tfinger.fingerId;
+            });
             if (it == fingers_.end()) return Request::None;
             const glm::vec2 at(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y);
             if (e.type == SDL_FINGERMOTION) {

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-void EscapeButton::describe(ClassBuilder<EscapeButton>& c) { c.name("EscapeButton"); }
+void EscapeButton::describe(ClassBuilder<EscapeButton>& c) {
+    c.name("EscapeButton");
+}
 
 void EscapeButton::frameStep() {
     if (!Input::of(runtime()).keyPressed(Key::Escape)) return;

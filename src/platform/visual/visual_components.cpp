@@ -26,7 +26,9 @@ void addOnce(std::vector<T*>& list, T* member) {
 
 }  // namespace
 
-std::span<const EnumEntry> enumEntries(MeshShape) { return kShapes; }
+std::span<const EnumEntry> enumEntries(MeshShape) {
+    return kShapes;
+}
 
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
     c.name("MeshRenderer")
@@ -38,7 +40,9 @@ void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
         .field<&MeshRenderer::receiveShadows>("receiveShadows");
 }
 
-void MeshRenderer::onEnabled() { addOnce(VisualScene::of(runtime()).meshes_, this); }
+void MeshRenderer::onEnabled() {
+    addOnce(VisualScene::of(runtime()).meshes_, this);
+}
 
 void MeshRenderer::onDisabled() {
     if (auto* v = runtime().findModule<VisualScene>()) std::erase(v->meshes_, this);
@@ -52,7 +56,9 @@ void DirectionalLight::describe(ClassBuilder<DirectionalLight>& c) {
         .field<&DirectionalLight::shadowDistance>("shadowDistance");
 }
 
-void DirectionalLight::onEnabled() { addOnce(VisualScene::of(runtime()).lights_, this); }
+void DirectionalLight::onEnabled() {
+    addOnce(VisualScene::of(runtime()).lights_, this);
+}
 
 void DirectionalLight::onDisabled() {
     if (auto* v = runtime().findModule<VisualScene>()) std::erase(v->lights_, this);
@@ -68,7 +74,9 @@ void SceneSettings::describe(ClassBuilder<SceneSettings>& c) {
         .field<&SceneSettings::fogEnd>("fogEnd");
 }
 
-void SceneSettings::onEnabled() { addOnce(VisualScene::of(runtime()).settings_, this); }
+void SceneSettings::onEnabled() {
+    addOnce(VisualScene::of(runtime()).settings_, this);
+}
 
 void SceneSettings::onDisabled() {
     if (auto* v = runtime().findModule<VisualScene>()) std::erase(v->settings_, this);

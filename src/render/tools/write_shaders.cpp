@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <iostream>
+#include <string>
 
 #include "render/shader_sources.hpp"
 
