@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 
+#include "render/driver_allocations.hpp"
 #include "render/renderer.hpp"
 
 namespace render {
 
 OffscreenTarget::OffscreenTarget(glm::ivec2 size) : size_(size) {
+    const DriverAllocationScope driver;
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &color_);
     glGenRenderbuffers(1, &depth_);

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
 #include "platform/visual/visual_components.hpp"
+#include "render/driver_allocations.hpp"
 #include "render/mesh_data.hpp"
 
 namespace render {
@@ -102,6 +103,7 @@ glm::vec4 multiply(glm::vec4 c, const glm::vec4* tint) {
 // Programs and GPU objects ----------------------------------------------------------------------
 
 Renderer::Renderer(ShaderTarget target) : target_(target), atlas_(nullptr) {
+    const DriverAllocationScope driver;
     const auto program = [this](ProgramKind kind, Program& p) {
         p.id = link(target_, kind);
         p.model = glGetUniformLocation(p.id, "uModel");
@@ -322,6 +324,7 @@ void Renderer::prepareScene(platform::Runtime& runtime) {
 // The 3D passes -----------------------------------------------------------------------------------
 
 void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size) {
+    const DriverAllocationScope driver;
     if (runtime_ != &runtime) {
         forgetRuntimeCaches();
         runtime_ = &runtime;

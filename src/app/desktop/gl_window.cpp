@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "render/driver_allocations.hpp"
 #include "render/gl.hpp"
 
 namespace app {
@@ -16,6 +17,7 @@ std::runtime_error sdlError(const std::string& what) {
 }  // namespace
 
 GlWindow::GlWindow(const GlWindowOptions& options) {
+    const render::DriverAllocationScope driver;
     if (options.offscreen && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // The desktop front end makes its own touch 0 from the left button (see SdlInput), so SDL
