@@ -22,7 +22,9 @@ public:
         __lsan_enable();
     }
 #else
-    DriverAllocationScope() = default;
+    DriverAllocationScope() {}
+    ~DriverAllocationScope() {
+    }  // user-provided: a scope held only for its lifetime is no unused variable
 #endif
     DriverAllocationScope(const DriverAllocationScope&) = delete;
     DriverAllocationScope& operator=(const DriverAllocationScope&) = delete;

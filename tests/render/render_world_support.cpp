@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/desktop/offscreen_drawer.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/platform_classes.hpp"
@@ -12,6 +14,11 @@ namespace cargo_test {
 RenderWorld::RenderWorld(const std::string& sceneFile, glm::ivec2 screen)
     : log(std::make_shared<platform::MemoryLogSink>()), screen_(screen) {
     static const bool registered = [] {
+#if defined(__SANITIZE_ADDRESS__)
+        // The software driver rasterises on the calling thread: the leak checker's stop of every
+        // thread at exit then meets none of the driver's workers, which it can trip over.
+        setenv("LP_NUM_THREADS", "0", 0);
+#endif
         platform::registerPlatformClasses();
         return true;
     }();
@@ -37,6 +44,17 @@ render::RgbaImage RenderWorld::draw() {
     }
     return drawer->draw(*runtime_, screen_);
 }
+
+namespace {
+/// The GL context ends with the tests, before the leak check runs at exit (the driver's worker
+/// threads are gone by then).
+class ReleaseDrawer : public ::testing::Environment {
+public:
+    void TearDown() override { app::OffscreenDrawer::releaseShared(); }
+};
+[[maybe_unused]] ::testing::Environment* const kReleaseDrawer =
+    ::testing::AddGlobalTestEnvironment(new ReleaseDrawer);
+}  // namespace
 
 int RenderWorld::linesContaining(const std::string& text) const {
     int n = 0;

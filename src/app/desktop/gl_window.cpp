@@ -55,9 +55,8 @@ GlWindow::GlWindow(const GlWindowOptions& options) {
 GlWindow::~GlWindow() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    // The video subsystem, and with it the GL driver, stays loaded until the process ends: the
-    // driver keeps a few allocations for its life, which the leak checker can then name by the
-    // driver's library (see tests/lsan.supp) instead of an unloaded, unknown module.
+    // Unloads the driver when the last window goes, which ends its worker threads.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 GlWindow::drawableSize() const {

@@ -35,8 +35,19 @@ render::RgbaImage OffscreenDrawer::draw(platform::Runtime& runtime, glm::ivec2 s
     return target_->read();
 }
 
-OffscreenDrawer* OffscreenDrawer::shared(std::string& error) {
+namespace {
+std::unique_ptr<OffscreenDrawer>& sharedDrawer() {
     static std::unique_ptr<OffscreenDrawer> drawer;
+    return drawer;
+}
+}  // namespace
+
+void OffscreenDrawer::releaseShared() {
+    sharedDrawer().reset();
+}
+
+OffscreenDrawer* OffscreenDrawer::shared(std::string& error) {
+    std::unique_ptr<OffscreenDrawer>& drawer = sharedDrawer();
     if (!drawer) {
         try {
             drawer = std::make_unique<OffscreenDrawer>();

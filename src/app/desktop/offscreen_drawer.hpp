@@ -36,6 +36,8 @@ public:
     /// The drawer of this process, made on the first call; nullptr with the reason in `error`
     /// when it cannot be made (asked again, it tries again).
     [[nodiscard]] static OffscreenDrawer* shared(std::string& error);
+    /// Ends the process's drawer (and its GL context) now, before the process exits.
+    static void releaseShared();
 
 private:
     std::unique_ptr<GlWindow> window_;
