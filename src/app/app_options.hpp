@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include <glm/glm.hpp>
+
 namespace app {
 
 struct AppOptions {
@@ -22,8 +24,16 @@ struct AppOptions {
     std::optional<std::filesystem::path> hostTrace;
     /// The folder of stored resources; nullopt: the game's own resource folder.
     std::optional<std::filesystem::path> resources;
-    /// Length of a plain headless run, in frames of 1/60 s.
+    /// Length of a plain headless run, in frames of 1/60 s; with `screenshot`, the frames drawn
+    /// before the picture is taken.
     int frames = 600;
+    /// Draw `frames` frames in the window (offscreen without a display), write the last one to
+    /// this PNG file and exit.
+    std::optional<std::filesystem::path> screenshot;
+    /// Wait for the display's refresh before each frame (off: as fast as it draws, to measure).
+    bool vsync = true;
+    /// The window's size in pixels at the start.
+    glm::ivec2 windowSize{1280, 720};
 };
 
 /// What the command line asks for: options to run with, or an exit code after help, a version

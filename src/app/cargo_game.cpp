@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/app_options.hpp"
+#include "app/desktop/desktop_game.hpp"
 #include "app/game_runtime.hpp"
 #include "app/host_mirror.hpp"
 #include "app/scenario_runner.hpp"
@@ -102,11 +103,7 @@ int runCargoGame(int argc, const char* const* argv, const RunHooks& hooks) {
         if (hooks.host) mirrors.insert(mirrors.begin(), hooks.host);
         return runScenarioMode(options, hooks, mirrors);
     }
-    if (!options.headless) {
-        std::cerr << "cargo-game: the windowed front end is not built yet; run with --headless "
-                     "(and --scenario FILE.scn to play a scenario)\n";
-        return 2;
-    }
+    if (!options.headless) return runDesktop(options);
     return runHeadless(options, hooks, mirrors);
 }
 

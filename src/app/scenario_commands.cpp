@@ -11,6 +11,7 @@
 #include "app/scenario_commands_input_audio.hpp"
 #include "app/scenario_commands_interface.hpp"
 #include "app/scenario_commands_physics.hpp"
+#include "app/scenario_commands_screenshot.hpp"
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
 #include "platform/input/input.hpp"
@@ -611,6 +612,7 @@ const std::vector<CommandSpec>& scenarioCommands() {
          {{K::Name, "CLASS"}, {K::Name, "EVENT"}, {K::Text, "VALUE", A::Optional}},
          &runRaise},
         {"attach", {{K::Target, "TARGET"}, {K::Name, "CLASS"}}, &runAttach},
+        {"screenshot", {{K::Name, "FILE"}}, &runScreenshot},
         // Commands that check
         {"expect-log", {{K::Text, "TEXT"}}, &runExpectLog},
         {"expect-log-contains", {{K::Text, "TEXT"}}, &runExpectLogContains},

@@ -9,11 +9,13 @@
 #include "platform/scene/class_registry.hpp"
 #include "platform/ui/ui_controls.hpp"
 #include "platform/ui/ui_events.hpp"
+#include "platform/ui/ui_escape_button.hpp"
 #include "platform/ui/ui_graphics.hpp"
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
 #include "platform/vehicle/follow_camera.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "platform/visual/visual_components.hpp"
 
 namespace platform {
 
@@ -33,6 +35,10 @@ void registerPlatformClasses() {
     r.add<Button>();
     r.add<Toggle>();
     r.add<Slider>();
+    r.add<EscapeButton>();
+    r.add<MeshRenderer>();
+    r.add<DirectionalLight>();
+    r.add<SceneSettings>();
     // Every runtime built from here on has a module in each slot of its frame from the start.
     registerFrameStage<Input>();
     registerFrameStage<PhysicsWorld>();

@@ -96,7 +96,7 @@ bool Input::apply(const Event& e) {
                 t->phase = TouchPhase::Ended;
                 return false;
             }
-            touches_.push_back({e.id, TouchPhase::Began, e.position});
+            touches_.push_back({e.id, TouchPhase::Began, e.position, e.mirrorsPointer});
             return true;
         }
         case EventKind::TouchMove: {

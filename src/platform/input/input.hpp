@@ -87,6 +87,9 @@ struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
     glm::vec2 position{0.0f};  ///< screen pixels from the top-left corner, y downwards
+    /// A touch that the mouse makes beside the pointer (the desktop's left button): the
+    /// interface event system takes that press from the pointer alone, so it counts once.
+    bool mirrorsPointer = false;
 };
 
 class Input final : public RuntimeModule, public FrameStage {
@@ -124,8 +127,8 @@ public:
     void queueKeyUp(Key key) { queue({EventKind::KeyUp, key, 0, {}}); }
     /// A touch id that no current or queued touch uses (the smallest such id >= 0).
     [[nodiscard]] int unusedTouchId() const;
-    void queueTouchBegin(int id, glm::vec2 position) {
-        queue({EventKind::TouchBegin, {}, id, position});
+    void queueTouchBegin(int id, glm::vec2 position, bool mirrorsPointer = false) {
+        queue({EventKind::TouchBegin, {}, id, position, mirrorsPointer});
     }
     void queueTouchMove(int id, glm::vec2 position) {
         queue({EventKind::TouchMove, {}, id, position});
@@ -158,6 +161,7 @@ private:
         Key key;
         int id;
         glm::vec2 position;
+        bool mirrorsPointer = false;
     };
     struct KeyState {
         bool held = false;

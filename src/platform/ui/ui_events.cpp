@@ -48,6 +48,7 @@ void InterfaceEvents::run(Runtime& runtime) {
     // buffer is kept so that a frame with fingers down allocates nothing.
     touchBuffer_.assign(input.touches().begin(), input.touches().end());
     for (const Touch& t : touchBuffer_) {
+        if (t.mirrorsPointer) continue;  // the pointer above already carried this press
         switch (t.phase) {
             case TouchPhase::Began:
                 press(t.id, t.position);

@@ -1,0 +1,161 @@
+#include "app/desktop/desktop_game.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include <SDL.h>
+
+#include "app/desktop/debug_inspector.hpp"
+#include "app/desktop/desktop_host.hpp"
+#include "app/desktop/gl_window.hpp"
+#include "app/desktop/sdl_audio_output.hpp"
+#include "app/desktop/sdl_input.hpp"
+#include "app/game_runtime.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/services/preference_store.hpp"
+#include "platform/services/sqlite_preference_store.hpp"
+#include "render/renderer.hpp"
+
+namespace app {
+
+namespace {
+
+bool haveDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int runDesktop(const AppOptions& options) {
+    platform::BuildList buildList;
+    try {
+        buildList = platform::BuildList::fromFile(options.scenes);
+    } catch (const std::exception& e) {
+        std::cerr << "cargo-game: " << e.what() << "\n";
+        return 2;
+    }
+    const std::shared_ptr<platform::LogSink> sinks[] = {
+        std::make_shared<platform::StderrLogSink>()};
+    platform::Services services;
+    try {
+        const std::filesystem::path prefs =
+            options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
+        services = headlessServices(prefs, makeLog(sinks));
+        services.host = std::make_shared<DesktopHost>();
+    } catch (const std::exception& e) {
+        std::cerr << "cargo-game: " << e.what() << "\n";
+        return 1;
+    }
+
+    const bool screenshot = options.screenshot.has_value();
+    GlWindowOptions windowOptions;
+    windowOptions.title = kGameTitle;
+    windowOptions.size = options.windowSize;
+    windowOptions.vsync = options.vsync && !screenshot;
+    windowOptions.offscreen = screenshot && !haveDisplay();
+    std::unique_ptr<GlWindow> window;
+    std::unique_ptr<render::Renderer> renderer;
+    try {
+        window = std::make_unique<GlWindow>(windowOptions);
+        renderer = std::make_unique<render::Renderer>(render::ShaderTarget::Desktop33);
+    } catch (const std::exception& e) {
+        renderer.reset();
+        window.reset();
+        std::cerr << "cargo-game: cannot open the game's window: " << e.what() << "\n";
+        return 1;
+    }
+
+    glm::ivec2 size = window->drawableSize();
+    platform::Camera::setScreenSize(size.x, size.y);
+    auto runtime = createGameRuntime(std::move(services), buildList);
+    platform::Camera::setScreenSize(size.x, size.y);
+    if (!screenshot) {
+        std::string error;
+        if (auto output = SdlAudioOutput::open(error))
+            platform::AudioMixer::of(*runtime).setOutput(std::move(output));
+        else
+            runtime->log().info("audio: no output device opens (" + error +
+                                "); the game plays silently");
+    }
+    {
+        std::string error;
+        if (!loadFirstScene(*runtime, 0, error)) {
+            std::cerr << "cargo-game: " << error << "\n";
+            renderer.reset();
+            return 1;
+        }
+    }
+
+    platform::Input& input = platform::Input::of(*runtime);
+    SdlInput events;
+    std::unique_ptr<DebugInspector> inspector;  // made on the first F1: nothing costs while off
+    bool inspectorShown = false;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    int drawn = 0;
+    bool running = true;
+    int status = 0;
+    while (running) {
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(window->window(), &windowW, &windowH);
+        const glm::vec2 pixelsPerPoint(static_cast<float>(size.x) / std::max(windowW, 1),
+                                       static_cast<float>(size.y) / std::max(windowH, 1));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (inspectorShown && inspector->handle(e)) continue;
+            switch (events.handle(e, input, pixelsPerPoint, glm::vec2(size))) {
+                case SdlInput::Request::Quit:
+                    running = false;
+                    break;
+                case SdlInput::Request::ToggleFullscreen:
+                    window->setFullscreen(!window->fullscreen());
+                    break;
+                case SdlInput::Request::ToggleInspector:
+                    if (!inspector) inspector = std::make_unique<DebugInspector>(*window);
+                    inspectorShown = !inspectorShown;
+                    break;
+                case SdlInput::Request::Resized:
+                case SdlInput::Request::None:
+                    break;
+            }
+        }
+        if (!running) break;
+        // A resize is a new screen for cameras and interface layers from this frame on.
+        if (const glm::ivec2 now = window->drawableSize(); now != size && now.x > 0 && now.y > 0) {
+            size = now;
+            platform::Camera::setScreenSize(size.x, size.y);
+        }
+
+        const Uint64 tick = SDL_GetPerformanceCounter();
+        double seconds = static_cast<double>(tick - last) / static_cast<double>(frequency);
+        last = tick;
+        // A screenshot is of frames of 1/60 s each, so it shows the same moment on any machine.
+        seconds = screenshot ? 1.0 / 60.0 : std::clamp(seconds, 1e-4, kMaxFrameSeconds);
+        runtime->setFrameDuration(seconds);
+        runtime->frame();
+        if (auto* mixer = runtime->findModule<platform::AudioMixer>()) mixer->update();
+
+        renderer->draw(*runtime, size);
+        if (inspectorShown) inspector->draw(*runtime, seconds);
+        if (screenshot && ++drawn >= std::max(options.frames, 1)) {
+            const render::RgbaImage picture = render::Renderer::readPixels(size);
+            if (!render::writePng(*options.screenshot, picture)) {
+                std::cerr << "cargo-game: cannot write " << options.screenshot->string() << "\n";
+                status = 1;
+            }
+            break;
+        }
+        window->swap();
+    }
+    runtime->preferences().commitFrame();
+    inspector.reset();
+    renderer.reset();
+    runtime.reset();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The game in a window: the SDL2 window and its loop, drawing each runtime frame with the
+// renderer, input from the mouse, fingers and keyboard, and sound on the audio device.
+//
+// The loop, once a displayed frame: events (input, resize, F11 full screen, F1 inspector,
+// close), one runtime frame of the real time since the last one (at most kMaxFrameSeconds, so a
+// stall does not fire a second of physics at once), the mixer's update, the draw, the
+// inspector, the swap (vsync unless turned off). Closing the window ends the run after the
+// preference store's write of the last frame.
+
+#include <filesystem>
+#include <optional>
+
+#include "app/app_options.hpp"
+
+namespace app {
+
+inline constexpr double kMaxFrameSeconds = 0.1;
+/// The window's title: the game's name, as its menu shows it.
+inline constexpr const char* kGameTitle = "货车运输";
+
+/// Runs the game in a window (or, with a screenshot asked for and no display, offscreen).
+/// Exit codes as runCargoGame's.
+[[nodiscard]] int runDesktop(const AppOptions& options);
+
+}  // namespace app

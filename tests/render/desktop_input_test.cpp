@@ -1,0 +1,147 @@
+// SDL events through the desktop's input into the runtime: the left button as the pointer and
+// as touch 0 (one click of a button, not two), fingers as touches of their own, keys through
+// the one table, and Escape as the screen's back button.
+
+#include <gtest/gtest.h>
+
+#include "app/desktop/sdl_input.hpp"
+#include "platform/platform_classes.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_escape_button.hpp"
+#include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_layer.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
+#include "test_world.hpp"
+
+namespace {
+
+using platform::Input;
+using platform::Key;
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = 0;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+class DesktopInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            platform::registerPlatformClasses();
+            return true;
+        }();
+        (void)registered;
+    }
+    app::SdlInput::Request feed(const SDL_Event& e) {
+        return events.handle(e, Input::of(world.rt()), {2.0f, 2.0f}, {1280.0f, 720.0f});
+    }
+    /// A 200 x 100 button centred on the screen that counts its clicks.
+    platform::Button& button() {
+        auto& canvas = world.rt().createObject("Canvas");
+        canvas.addComponent<platform::InterfaceLayer>();
+        auto& b = world.rt().createObject("Button", &canvas);
+        b.addComponent<platform::RectLayout>().sizeDelta = {200, 100};
+        b.addComponent<platform::Image>();
+        auto& control = b.addComponent<platform::Button>();
+        control.addClickListener([this] { ++clicks; });
+        return control;
+    }
+    cargo_test::TestWorld world;
+    app::SdlInput events;
+    int clicks = 0;
+};
+
+TEST_F(DesktopInput, TheLeftButtonIsThePointerAndTouchZeroAndClicksOnce) {
+    (void)button();
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180));  // window points: (640, 360) in pixels
+    world.frames(1);
+    const Input& input = Input::of(world.rt());
+    EXPECT_TRUE(input.pointerPressed());
+    EXPECT_EQ(input.pointerPosition(), glm::vec2(640, 360));
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].id, 0);
+    feed(mouseButton(SDL_MOUSEBUTTONUP, 320, 180));
+    world.frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(input.touches().empty());
+    // Other buttons are not the pointer.
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180, SDL_BUTTON_RIGHT));
+    world.frames(1);
+    EXPECT_FALSE(input.pointerHeld());
+}
+
+TEST_F(DesktopInput, FingersAreTouchesOfTheirOwnAndTapAButton) {
+    (void)button();
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    feed(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
+    world.frames(1);
+    const Input& input = Input::of(world.rt());
+    ASSERT_EQ(input.touches().size(), 2u);
+    const platform::Touch* fingerTouch = input.findTouch(1);
+    ASSERT_NE(fingerTouch, nullptr);
+    EXPECT_EQ(fingerTouch->position, glm::vec2(640, 360));
+    feed(finger(SDL_FINGERUP, 77, 0.5f, 0.5f));
+    world.frames(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopInput, KeysGoThroughTheTableAndWindowKeysAreRequests) {
+    struct Case {
+        SDL_Keycode sym;
+        std::optional<Key> key;
+    } cases[] = {{SDLK_a, Key::A},           {SDLK_z, Key::Z},           {SDLK_0, Key::Digit0},
+                 {SDLK_9, Key::Digit9},      {SDLK_ESCAPE, Key::Escape}, {SDLK_SPACE, Key::Space},
+                 {SDLK_RETURN, Key::Return}, {SDLK_UP, Key::Up},         {SDLK_RIGHT, Key::Right},
+                 {SDLK_F5, std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(app::engineKey(c.sym), c.key) << c.sym;
+
+    feed(key(SDL_KEYDOWN, SDLK_w));
+    world.frames(1);
+    EXPECT_TRUE(Input::of(world.rt()).keyPressed(Key::W));
+    feed(key(SDL_KEYUP, SDLK_w));
+    world.frames(1);
+    EXPECT_TRUE(Input::of(world.rt()).keyReleased(Key::W));
+    EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_F11)), app::SdlInput::Request::ToggleFullscreen);
+    EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_F1)), app::SdlInput::Request::ToggleInspector);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(feed(quit), app::SdlInput::Request::Quit);
+}
+
+TEST_F(DesktopInput, EscapeClicksTheScreensBackButtonWhileItAcceptsPresses) {
+    platform::Button& back = button();
+    back.object().addComponent<platform::EscapeButton>();
+    world.frames(1);
+    feed(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    world.frames(1);
+    EXPECT_EQ(clicks, 1);
+    feed(key(SDL_KEYUP, SDLK_ESCAPE));
+    back.setInteractable(false);
+    world.frames(1);
+    feed(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    world.frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "render/render_world_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/desktop/offscreen_drawer.hpp"
+#include "platform/physics/camera.hpp"
+#include "platform/platform_classes.hpp"
+#include "platform/scene/resources.hpp"
+
+namespace cargo_test {
+
+RenderWorld::RenderWorld(const std::string& sceneFile, glm::ivec2 screen)
+    : log(std::make_shared<platform::MemoryLogSink>()), screen_(screen) {
+    static const bool registered = [] {
+#if defined(__SANITIZE_ADDRESS__)
+        // The software driver rasterises on the calling thread: the leak checker's stop of every
+        // thread at exit then meets none of the driver's workers, which it can trip over.
+        setenv("LP_NUM_THREADS", "0", 0);
+#endif
+        platform::registerPlatformClasses();
+        return true;
+    }();
+    (void)registered;
+    auto services = platform::headlessServices();
+    services.log->addSink(log);
+    services.resources =
+        std::make_shared<platform::ResourceStore>(kRenderFixtures / "resources", services.log);
+    runtime_ = std::make_unique<platform::Runtime>(std::move(services));
+    platform::Camera::setScreenSize(screen.x, screen.y);
+    EXPECT_TRUE(runtime_->loadSceneFileNow(kRenderFixtures / sceneFile)) << sceneFile;
+    runtime_->frame();
+}
+
+RenderWorld::~RenderWorld() = default;
+
+render::RgbaImage RenderWorld::draw() {
+    std::string error;
+    app::OffscreenDrawer* drawer = app::OffscreenDrawer::shared(error);
+    if (!drawer) {
+        ADD_FAILURE() << "no GL context: " << error;
+        return {};
+    }
+    return drawer->draw(*runtime_, screen_);
+}
+
+namespace {
+/// The GL context ends with the tests, before the leak check runs at exit (the driver's worker
+/// threads are gone by then).
+class ReleaseDrawer : public ::testing::Environment {
+public:
+    void TearDown() override { app::OffscreenDrawer::releaseShared(); }
+};
+[[maybe_unused]] ::testing::Environment* const kReleaseDrawer =
+    ::testing::AddGlobalTestEnvironment(new ReleaseDrawer);
+}  // namespace
+
+int RenderWorld::linesContaining(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : log->lines())
+        if (line.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace cargo_test
