@@ -6,7 +6,9 @@
 // everything else, the renderer's own objects included, is still checked. Without the
 // sanitizer it is nothing.
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/sanitizers.hpp"
+
+#if CARGO_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -14,7 +16,7 @@ namespace render {
 
 class DriverAllocationScope {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if CARGO_ADDRESS_SANITIZER
     DriverAllocationScope() {
         __lsan_disable();
     }

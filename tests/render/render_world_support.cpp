@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/desktop/offscreen_drawer.hpp"
+#include "platform/core/sanitizers.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/platform_classes.hpp"
 #include "platform/scene/resources.hpp"
@@ -14,7 +15,7 @@ namespace cargo_test {
 RenderWorld::RenderWorld(const std::string& sceneFile, glm::ivec2 screen)
     : log(std::make_shared<platform::MemoryLogSink>()), screen_(screen) {
     static const bool registered = [] {
-#if defined(__SANITIZE_ADDRESS__)
+#if CARGO_ADDRESS_SANITIZER
         // The software driver rasterises on the calling thread: the leak checker's stop of every
         // thread at exit then meets none of the driver's workers, which it can trip over.
         setenv("LP_NUM_THREADS", "0", 0);

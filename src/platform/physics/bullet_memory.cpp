@@ -9,30 +9,23 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "platform/core/sanitizers.hpp"
+
 namespace platform::bullet {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CARGO_BULLET_RECYCLES 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CARGO_BULLET_RECYCLES 0
-#endif
-#endif
-#ifndef CARGO_BULLET_RECYCLES
 // Under AddressSanitizer the library's blocks go straight to the sanitizer's allocator, which then
 // still sees a use after free inside the library.
-#define CARGO_BULLET_RECYCLES 1
-#endif
+#define CARGO_BULLET_RECYCLES (!CARGO_ADDRESS_SANITIZER)
 
 /// Each block starts with this header; the payload after it keeps the C allocator's alignment.
 struct alignas(std::max_align_t) Header {
     std::uint32_t sizeClass;  ///< index into the free lists, or kLarge
     Header* next;             ///< next free block of the class while the block is free
 };
-constexpr std::uint32_t kLarge = 0xffffffffu;
-constexpr std::size_t kSmallest = 16;  ///< bytes of payload of class 0
+[[maybe_unused]] constexpr std::uint32_t kLarge = 0xffffffffu;
+[[maybe_unused]] constexpr std::size_t kSmallest = 16;  ///< bytes of payload of class 0
 constexpr std::size_t kClasses = 13;   ///< 16 B ... 64 KiB
 
 struct Pool {
@@ -46,6 +39,7 @@ Pool& pool() {
     return *p;
 }
 
+#if CARGO_BULLET_RECYCLES
 std::uint32_t classOf(std::size_t size) {
     const std::size_t rounded = std::bit_ceil(size < kSmallest ? kSmallest : size);
     const auto c = static_cast<std::uint32_t>(std::countr_zero(rounded) - std::countr_zero(kSmallest));
@@ -94,6 +88,7 @@ void release(void* block) {
     p.free[h->sizeClass] = h;
     --p.inUse;
 }
+#endif
 
 }  // namespace
 

@@ -11,17 +11,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/sanitizers.hpp"
 #include "pop_out_support.hpp"
 #include "screens/panels/native_test_manager.hpp"
 #include "screens/panels/pop_out_controller.hpp"
 #include "test_world.hpp"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CARGO_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(CARGO_UNDER_ASAN)
+#if CARGO_ADDRESS_SANITIZER
 #define CARGO_COUNTS_ALLOCATIONS 0
 #else
 #define CARGO_COUNTS_ALLOCATIONS 1
