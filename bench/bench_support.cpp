@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <string_view>
+
+#include <execinfo.h>
+#include <link.h>
 
 // The C allocator's own entry points: glibc keeps them under these names for exactly this.
 extern "C" {
@@ -27,8 +31,58 @@ namespace {
 // Relaxed: the benchmarks run on one thread; the count only has to be exact, not ordered.
 std::atomic<std::uint64_t> g_allocations{0};
 
+// The driver split (DriverAllocationSplit): code ranges of the GL driver's libraries, and the
+// two counts. The ranges are written before the split is switched on and only read after.
+struct CodeRange {
+    std::uintptr_t begin, end;
+};
+CodeRange g_driverCode[64];
+int g_driverRanges = 0;
+std::atomic<bool> g_splitting{false};
+std::atomic<std::uint64_t> g_ownAllocations{0};
+std::atomic<std::uint64_t> g_driverAllocations{0};
+thread_local bool t_inSplit = false;  // backtrace() may allocate the first time round
+
+bool inDriver(const void* pc) {
+    const auto a = reinterpret_cast<std::uintptr_t>(pc);
+    for (int i = 0; i < g_driverRanges; ++i)
+        if (a >= g_driverCode[i].begin && a < g_driverCode[i].end) return true;
+    return false;
+}
+
+void split() {
+    if (t_inSplit) return;
+    t_inSplit = true;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    bool driver = false;
+    for (int i = 1; i < n && !driver; ++i) driver = inDriver(frames[i]);
+    (driver ? g_driverAllocations : g_ownAllocations).fetch_add(1, std::memory_order_relaxed);
+    t_inSplit = false;
+}
+
 inline void counted() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_splitting.load(std::memory_order_relaxed)) [[unlikely]]
+        split();
+}
+
+int addDriverRanges(dl_phdr_info* info, std::size_t, void*) {
+    const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+    const bool driver = name.find("/dri/") != std::string_view::npos ||
+                        name.find("libgallium") != std::string_view::npos ||
+                        name.find("libLLVM") != std::string_view::npos ||
+                        name.find("libGLX_mesa") != std::string_view::npos ||
+                        name.find("libEGL_mesa") != std::string_view::npos ||
+                        name.find("libglapi") != std::string_view::npos;
+    if (!driver) return 0;
+    for (int i = 0; i < info->dlpi_phnum && g_driverRanges < 64; ++i) {
+        const auto& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        const std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+        g_driverCode[g_driverRanges++] = {begin, begin + ph.p_memsz};
+    }
+    return 0;
 }
 
 void* allocate(std::size_t size) {
@@ -309,5 +363,24 @@ int Session::finish() {
     benchmark::Shutdown();
     return status;
 }
+
+}  // namespace bench
+
+namespace bench {
+
+DriverAllocationSplit::DriverAllocationSplit() {
+    g_driverRanges = 0;
+    dl_iterate_phdr(&addDriverRanges, nullptr);
+    void* warm[4];
+    (void)backtrace(warm, 4);  // loads what backtrace needs before the split is on
+    g_ownAllocations = 0;
+    g_driverAllocations = 0;
+    g_splitting = true;
+}
+
+DriverAllocationSplit::~DriverAllocationSplit() { g_splitting = false; }
+
+std::uint64_t DriverAllocationSplit::own() const noexcept { return g_ownAllocations.load(); }
+std::uint64_t DriverAllocationSplit::driver() const noexcept { return g_driverAllocations.load(); }
 
 }  // namespace bench

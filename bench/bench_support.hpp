@@ -44,6 +44,19 @@ private:
     std::uint64_t start_;
 };
 
+/// While it lives, the allocations are told apart by who makes them: one with a GL driver
+/// library (Mesa's, its compiler) on its call stack is the driver's, any other the program's
+/// own. Reading the call stack is slow: keep such a scope out of timed code.
+class DriverAllocationSplit {
+public:
+    DriverAllocationSplit();
+    ~DriverAllocationSplit();
+    DriverAllocationSplit(const DriverAllocationSplit&) = delete;
+    DriverAllocationSplit& operator=(const DriverAllocationSplit&) = delete;
+    [[nodiscard]] std::uint64_t own() const noexcept;
+    [[nodiscard]] std::uint64_t driver() const noexcept;
+};
+
 /// A figure of two or more sides measured by interleaving them finely: in each of `rounds`
 /// rounds every side runs for about `sliceSeconds`, in an order that turns from round to round,
 /// and `figure` makes one value of the round's seconds per run of each side. The result is the
