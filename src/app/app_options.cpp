@@ -165,13 +165,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     }
     if (cli.count("--check") > 0) {
         options.check.emplace();
-        for (const std::string& f : checkFiles) {
-            if (f.empty()) {
-                err << "cargo-game: --check takes scene file names\n";
-                return 2;
-            }
-            options.check->push_back(f);
-        }
+        // A bare --check reads as one empty word.
+        for (const std::string& f : checkFiles)
+            if (!f.empty()) options.check->push_back(f);
     }
     if (!levels.empty() || cli.count("--levels") > 0) {
         auto parsed = parseLevelList(levels);
