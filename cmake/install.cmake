@@ -36,6 +36,4 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # cargo-game_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Only the game itself goes into the package, not the test tools that a build installs nothing of.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
 include(CPack)
