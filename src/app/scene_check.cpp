@@ -3,6 +3,7 @@
 
 #include "app/scene_check.hpp"
 
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <set>
@@ -60,12 +61,15 @@ public:
                         field.typeName.find("component") != std::string::npos;
         v.isList = j.is_array();
         auto take = [&](const nlohmann::json& e) {
+            if (!v.isReference) return;  // a need that names a field of another type: nothing
             if (e.is_null()) {
                 v.hasEmpty = true;
             } else if (e.is_string()) {
                 const std::string& s = e.get_ref<const std::string&>();
-                const std::size_t index = std::stoul(s.substr(1));
-                if (index < objects_.size()) v.objects.push_back(objects_[index]);
+                std::size_t index = 0;
+                const auto [p, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), index);
+                if (s.size() > 1 && ec == std::errc{} && index < objects_.size())
+                    v.objects.push_back(objects_[index]);
             }
         };
         if (j.is_array())
