@@ -19,6 +19,7 @@ void QKADManager::describe(platform::ClassBuilder<QKADManager>& c) {
     // action, which no scene binding or scenario word can give.
     using SV = std::string_view;
     c.name("QKADManager")
+        .needs(platform::ClassNeed::resource("btnManager", ".json"))
         .staticMethod<&QKADManager::ShowTestNative>("ShowTestNative")
         .staticMethod<&QKADManager::ShowTestTable>("ShowTestTable")
         .staticMethod<&QKADManager::ShowADOnPlay>("ShowADOnPlay")

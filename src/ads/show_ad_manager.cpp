@@ -35,6 +35,7 @@ bool bothHeld(platform::Runtime& runtime, platform::Key key_1, platform::Key key
 
 void ShowADManager::describe(platform::ClassBuilder<ShowADManager>& c) {
     c.name("ShowADManager")
+        .needs(platform::ClassNeed::resource("btnManager", ".json"))
         .method<&ShowADManager::RefreshBtnList_Con>("RefreshBtnList_Con")
         .method<&ShowADManager::isNewScene>("isNewScene")
         .staticMethod<&ShowADManager::ClickEvent>("ClickEvent")

@@ -1,14 +1,38 @@
 #include "app/app_options.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/core/asset_root.hpp"
+
 namespace app {
 
+const char* versionText() {
+    return CARGO_VERSION;
+}
+
 std::filesystem::path defaultBuildList() {
-    return std::filesystem::path(CARGO_ASSET_ROOT) / "scenes" / "build.json";
+    return platform::assetRoot() / "scenes" / "build.json";
+}
+
+std::optional<std::vector<int>> parseLevelList(std::string_view text) {
+    std::vector<int> out;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string_view word = text.substr(at, comma - at);
+        int v = 0;
+        const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+        if (word.empty() || ec != std::errc{} || p != word.data() + word.size() || v < 1)
+            return std::nullopt;
+        out.push_back(v);
+        at = comma + 1;
+    }
+    return out;
 }
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -16,8 +40,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     AppOptions options;
     options.scenes = defaultBuildList();
     std::string scenario, scenes = options.scenes.string(), prefs, hostTrace, resources, screenshot,
-        size;
+        size, assets, record, levels;
     bool noVsync = false;
+    std::vector<std::string> checkFiles;
     std::optional<int> frames;
     std::optional<double> seconds;
 
@@ -65,12 +90,47 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                               ->type_name("S")
                               ->check(CLI::Range(0.0, 1.0e6));
     framesOption->excludes(secondsOption);
+    cli.add_option("--assets", assets,
+                   "Folder of the game's assets (scenes/, resources/) to use instead of the one "
+                   "installed beside the program")
+        ->type_name("DIR");
+    cli.set_version_flag("--version", std::string("cargo-game ") + versionText());
+    auto* checkOption =
+        cli.add_option("--check", checkFiles,
+                       "Check scene files without running them and report what their components "
+                       "need and they lack, one line each (default: every scene of the build "
+                       "list); exit 1 when anything is reported")
+            ->type_name("SCENE.json")
+            ->expected(0, -1);
+    auto* autoplayOption = cli.add_flag(
+        "--autoplay", options.autoplay,
+        "Play the game from a fresh store as a player would: choose the vehicle and each level "
+        "in turn, drive it on the autopilot, and report one line per level");
+    auto* levelsOption =
+        cli.add_option("--levels", levels, "Levels to autoplay, in order (default: all)")
+            ->type_name("1,2,3");
+    auto* vehicleOption = cli.add_option("--vehicle", options.vehicle,
+                                         "Carousel index of the vehicle to autoplay with")
+                              ->type_name("N")
+                              ->check(CLI::Range(0, 1000));
+    cli.add_flag("--window", options.window, "Autoplay in the window, at real speed");
+    auto* recordOption = cli.add_option("--record", record,
+                                        "Write the session played in the window to FILE.scn, "
+                                        "as a scenario that replays it")
+                             ->type_name("FILE.scn");
+    levelsOption->needs(autoplayOption);
+    vehicleOption->needs(autoplayOption);
+    checkOption->excludes(autoplayOption);
+    recordOption->excludes(checkOption);
+    recordOption->excludes(autoplayOption);
 
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
         (void)cli.exit(e, out, err);
@@ -105,6 +165,42 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     if (options.scenario && (frames || seconds)) {
         err << "cargo-game: --frames and --seconds are for a plain headless run; a scenario sets "
                "its own length\n";
+        return 2;
+    }
+    if (cli.count("--assets") > 0) {
+        if (assets.empty()) {
+            err << "cargo-game: --assets needs a folder name\n";
+            return 2;
+        }
+        options.assets = assets;
+        if (cli.count("--scenes") == 0) options.scenes = *options.assets / "scenes" / "build.json";
+        if (!options.resources) options.resources = *options.assets / "resources";
+    }
+    if (cli.count("--check") > 0) {
+        options.check.emplace();
+        // A bare --check reads as one empty word.
+        for (const std::string& f : checkFiles)
+            if (!f.empty()) options.check->push_back(f);
+    }
+    if (!levels.empty() || cli.count("--levels") > 0) {
+        auto parsed = parseLevelList(levels);
+        if (!parsed) {
+            err << "cargo-game: --levels takes level numbers from 1 up, separated by commas "
+                   "(1,2,3), got \""
+                << levels << "\"\n";
+            return 2;
+        }
+        options.levels = std::move(*parsed);
+    }
+    if (cli.count("--record") > 0) {
+        if (record.empty()) {
+            err << "cargo-game: --record needs a file name\n";
+            return 2;
+        }
+        options.record = record;
+    }
+    if (options.window && !options.autoplay && !options.record) {
+        err << "cargo-game: --window goes with --autoplay\n";
         return 2;
     }
     if (!hostTrace.empty()) options.hostTrace = hostTrace;

@@ -5,7 +5,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -34,14 +36,33 @@ struct AppOptions {
     bool vsync = true;
     /// The window's size in pixels at the start.
     glm::ivec2 windowSize{1280, 720};
+    /// The assets folder (scenes, resources) to use instead of the one found beside the program.
+    std::optional<std::filesystem::path> assets;
+    /// --check: the scene files to check; empty: every scene of the build list.
+    std::optional<std::vector<std::filesystem::path>> check;
+    /// --autoplay, with the levels to play in order (empty: every level of the menu's grid) and
+    /// the vehicle's carousel index (0 when not given).
+    bool autoplay = false;
+    std::vector<int> levels;
+    int vehicle = 0;
+    /// --window: play in the window at real speed.
+    bool window = false;
+    /// --record: the scenario file the session is written to.
+    std::optional<std::filesystem::path> record;
 };
 
 /// What the command line asks for: options to run with, or an exit code after help, a version
 /// or a usage error has been printed.
 using ParsedCommandLine = std::variant<AppOptions, int>;
 
+/// The program's version, as --version prints it.
+[[nodiscard]] const char* versionText();
+
 /// The build list shipped with the game.
 [[nodiscard]] std::filesystem::path defaultBuildList();
+
+/// "1,2,3": level numbers from 1 up, in the order given; nullopt when the text is not that.
+[[nodiscard]] std::optional<std::vector<int>> parseLevelList(std::string_view text);
 
 /// Reads argv. Help goes to `out`; usage errors go to `err` and give exit code 2.
 [[nodiscard]] ParsedCommandLine parseCommandLine(int argc, const char* const* argv,

@@ -10,6 +10,8 @@
 #include "app/host_mirror.hpp"
 #include "app/scenario_runner.hpp"
 #include "app/temporary_folder.hpp"
+#include "app/tool_modes.hpp"
+#include "platform/core/asset_root.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
 
@@ -90,6 +92,8 @@ int runCargoGame(int argc, const char* const* argv, const RunHooks& hooks) {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const AppOptions& options = std::get<AppOptions>(parsed);
+    if (options.assets) platform::setAssetRoot(*options.assets);
+    if (auto code = runToolMode(options, hooks)) return *code;
     std::vector<std::shared_ptr<platform::NativeHost>> mirrors;
     if (options.hostTrace) {
         try {

@@ -49,6 +49,45 @@ CommandResult runTap(ScenarioWorld& world, std::span<const std::string> args) {
     return std::nullopt;
 }
 
+namespace {
+
+CommandResult queueChange(ScenarioWorld& world, platform::InputChange::Kind kind, int id,
+                          std::span<const std::string> xy) {
+    const glm::vec2 point(static_cast<float>(*parseNumber(xy[0])),
+                          static_cast<float>(*parseNumber(xy[1])));
+    platform::Input::of(world.runtime()).queueChange({kind, {}, id, point});
+    return std::nullopt;
+}
+
+CommandResult queueTouch(ScenarioWorld& world, platform::InputChange::Kind kind,
+                         std::span<const std::string> args) {
+    return queueChange(world, kind, *parseInteger(args[0]), args.subspan(1));
+}
+
+}  // namespace
+
+CommandResult runPointerDown(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueChange(world, platform::InputChange::Kind::PointerDown, 0, args);
+}
+CommandResult runPointerUp(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueChange(world, platform::InputChange::Kind::PointerUp, 0, args);
+}
+CommandResult runPointerMove(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueChange(world, platform::InputChange::Kind::PointerMove, 0, args);
+}
+CommandResult runPointerClick(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueChange(world, platform::InputChange::Kind::PointerClick, 0, args);
+}
+CommandResult runTouchBegin(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueTouch(world, platform::InputChange::Kind::TouchBegin, args);
+}
+CommandResult runTouchMove(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueTouch(world, platform::InputChange::Kind::TouchMove, args);
+}
+CommandResult runTouchEnd(ScenarioWorld& world, std::span<const std::string> args) {
+    return queueTouch(world, platform::InputChange::Kind::TouchEnd, args);
+}
+
 CommandResult runKeyDown(ScenarioWorld& world, std::span<const std::string> args) {
     return queueKeys(world, args, true);
 }

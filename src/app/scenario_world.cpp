@@ -11,9 +11,6 @@ namespace app {
 
 namespace {
 
-/// Every process of a scenario draws the same random numbers, so a scenario replays exactly.
-constexpr std::uint32_t kScenarioRandomSeed = 20260107;
-
 platform::LocalDateTime scenarioStartTime() {
     platform::LocalDateTime t;
     t.year = 2026;

@@ -5,6 +5,7 @@
 // scenario's cursors into the log, the host calls and the opened addresses.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,6 +21,10 @@
 #include "platform/services/sqlite_preference_store.hpp"
 
 namespace app {
+
+/// Every process of a scenario draws the same random numbers from this seed, so a scenario
+/// replays exactly; a recorded session draws from it too.
+inline constexpr std::uint32_t kScenarioRandomSeed = 20260107;
 
 struct ScenarioSettings {
     std::filesystem::path buildList;

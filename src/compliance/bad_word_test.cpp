@@ -27,6 +27,7 @@ void zeroPlacement(platform::Transform& t) {
 
 void BadWordTest::describe(platform::ClassBuilder<BadWordTest>& c) {
     c.name("BadWordTest")
+        .needs(platform::ClassNeed::resource("BadWord", ".txt").unless("badWordText"))
         .field<&BadWordTest::badWordText>("badWordText")
         .method<&BadWordTest::Reset>("Reset")
         .staticMethod<&BadWordTest::HaveBadWord>("HaveBadWord")

@@ -26,6 +26,35 @@ constexpr float kOrbitDegreesPerSecond = 30.0f;
 
 void CarCollision::describe(platform::ClassBuilder<CarCollision>& c) {
     c.name("CarCollision")
+        .needs(platform::ClassNeed::tag("Player"))
+        .needs(platform::ClassNeed::component({"RigidBody"}))
+        .needs(platform::ClassNeed::component({"BoxCollider"}).trigger(false))
+        .needs(platform::ClassNeed::reference("mainCamera"))
+        .needs(platform::ClassNeed::reference("gameplayPanel"))
+        .needs(platform::ClassNeed::reference("completePanel"))
+        .needs(platform::ClassNeed::reference("particles"))
+        .needs(platform::ClassNeed::reference("partyPack"))
+        .needs(platform::ClassNeed::reference("endingPoint"))
+        .needs(platform::ClassNeed::reference("rain"))
+        .needs(platform::ClassNeed::reference("waterDropsPNG"))
+        .needs(platform::ClassNeed::reference("box"))
+        .needs(platform::ClassNeed::reference("wood"))
+        .needs(platform::ClassNeed::reference("cement"))
+        .needs(platform::ClassNeed::reference("cylinder"))
+        .needs(platform::ClassNeed::reference("blocks"))
+        .needs(platform::ClassNeed::reference("loadLuggagePanel"))
+        .needs(platform::ClassNeed::tag("luggage").in("box").below().carrying(
+            {"RigidBody", "BoxCollider"}))
+        .needs(platform::ClassNeed::tag("luggage").in("wood").below().carrying(
+            {"RigidBody", "BoxCollider"}))
+        .needs(platform::ClassNeed::tag("luggage").in("cement").below().carrying(
+            {"RigidBody", "BoxCollider"}))
+        .needs(platform::ClassNeed::tag("luggage")
+                   .in("cylinder")
+                   .below()
+                   .carrying({"RigidBody", "BoxCollider"}))
+        .needs(platform::ClassNeed::tag("luggage").in("blocks").below().carrying(
+            {"RigidBody", "BoxCollider"}))
         .field<&CarCollision::mainCamera>("mainCamera")
         .field<&CarCollision::gameplayPanel>("gameplayPanel")
         .field<&CarCollision::completePanel>("completePanel")

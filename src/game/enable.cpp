@@ -4,7 +4,7 @@
 namespace game {
 
 void enable::describe(platform::ClassBuilder<enable>& c) {
-    c.name("enable").field<&enable::obj>("obj");
+    c.name("enable").needs(platform::ClassNeed::reference("obj")).field<&enable::obj>("obj");
 }
 
 void enable::onStarted() {

@@ -9,6 +9,10 @@ namespace game {
 
 void LevelFailed::describe(platform::ClassBuilder<LevelFailed>& c) {
     c.name("LevelFailed")
+        .needs(platform::ClassNeed::reference("gameplayPanel"))
+        .needs(platform::ClassNeed::reference("failPanel"))
+        .needs(platform::ClassNeed::component({"BoxCollider"}).trigger(false))
+        .needs(platform::ClassNeed::tag("Player").inScene())
         .field<&LevelFailed::gameplayPanel>("gameplayPanel")
         .field<&LevelFailed::failPanel>("failPanel")
         .field<&LevelFailed::player>("player");

@@ -6,7 +6,9 @@
 namespace game {
 
 void LoadingImageContraller::describe(platform::ClassBuilder<LoadingImageContraller>& c) {
-    c.name("LoadingImageContraller").field<&LoadingImageContraller::ThisSelf>("ThisSelf");
+    c.name("LoadingImageContraller")
+        .needs(platform::ClassNeed::reference("ThisSelf"))
+        .field<&LoadingImageContraller::ThisSelf>("ThisSelf");
 }
 
 void LoadingImageContraller::onEnabled() {

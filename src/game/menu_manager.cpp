@@ -31,6 +31,13 @@ void setActive(const platform::ObjectRef& ref, bool active) {
 
 void MenuManager::describe(platform::ClassBuilder<MenuManager>& c) {
     c.name("MenuManager")
+        .needs(platform::ClassNeed::reference("mainMenuPanel"))
+        .needs(platform::ClassNeed::reference("levelsPanel"))
+        .needs(platform::ClassNeed::reference("mainCamera"))
+        .needs(platform::ClassNeed::reference("cars"))
+        .needs(platform::ClassNeed::reference("levelButtons"))
+        .needs(platform::ClassNeed::reference("ADUnlockBtn"))
+        .needs(platform::ClassNeed::tag("Player").inScene().active())
         .field<&MenuManager::player>("player")
         .field<&MenuManager::mainMenuPanel>("mainMenuPanel")
         .field<&MenuManager::levelsPanel>("levelsPanel")

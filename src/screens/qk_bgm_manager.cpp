@@ -16,6 +16,8 @@ constexpr std::string_view kObjectName = "QK_BGM Manager";
 
 void QK_BgmManager::describe(platform::ClassBuilder<QK_BgmManager>& c) {
     c.name("QK_BgmManager")
+        .needs(platform::ClassNeed::component({"AudioSource"}))
+        .needs(platform::ClassNeed::resourceNamedBy("_backGroundMusic", ".wav"))
         .field<&QK_BgmManager::_aud>("_aud")
         .field<&QK_BgmManager::_backGroundMusic>("_backGroundMusic")
         .method<&QK_BgmManager::BGM_Play>("BGM_Play")

@@ -80,4 +80,30 @@ TEST(ComponentsPage, EveryRegisteredClassHasASectionNamingItsFieldsAndMethods) {
     }
 }
 
+// The needs the scene checker reads from the registry are the needs the page states: each
+// class's section names, in backticks, every field, class, tag and stored resource its needs
+// speak of.
+TEST(ComponentsPage, EachClassSectionNamesWhatItsNeedsSpeakOf) {
+    app::registerAllClasses();
+    std::ifstream file(kPage);
+    ASSERT_TRUE(file) << "cannot read " << kPage;
+    const std::map<std::string, std::string> sections = sectionsOf(file);
+    std::size_t needs = 0;
+    for (const auto& info : platform::ClassRegistry::global().classes()) {
+        const auto it = sections.find(info->name);
+        if (it == sections.end()) continue;  // reported by the test above
+        for (const platform::ClassNeed& need : info->needs) {
+            ++needs;
+            std::vector<std::string> words = need.names;
+            if (!need.field.empty()) words.push_back(need.field);
+            words.insert(words.end(), need.carries.begin(), need.carries.end());
+            for (const std::string& word : words)
+                EXPECT_TRUE(names(it->second, word))
+                    << "the section of " << info->name << " does not name `" << word
+                    << "`, which one of its needs speaks of";
+        }
+    }
+    EXPECT_GT(needs, 0u) << "no class states its needs in the registry";
+}
+
 }  // namespace

@@ -19,6 +19,7 @@ public:
     bool hasKey(std::string_view) const override { return false; }
     int getInt(std::string_view, int fallback) const override { return fallback; }
     void setInt(std::string_view, int) override {}
+    std::vector<std::string> keys() const override { return {}; }
     void commitFrame() override { ++commits; }
     int commits = 0;
 };

@@ -10,7 +10,7 @@ set(flags "")
 foreach(dir IN LISTS INCLUDES)
   list(APPEND flags -I${dir})
 endforeach()
-execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only -DCARGO_ASSET_ROOT="" ${flags} ${source}
+execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${source}
                 RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(EXPECT STREQUAL "found")
   if(NOT result EQUAL 0)

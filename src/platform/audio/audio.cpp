@@ -174,6 +174,7 @@ const VoiceSettings* HeadlessAudioOutput::settings(VoiceId id) const {
 
 void AudioSource::describe(ClassBuilder<AudioSource>& c) {
     c.name("AudioSource")
+        .needs(ClassNeed::resourceNamedBy("clip", ".wav"))
         .field<&AudioSource::clip>("clip")
         .field<&AudioSource::loop>("loop")
         .field<&AudioSource::volume>("volume")

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -92,6 +93,27 @@ struct Touch {
     bool mirrorsPointer = false;
 };
 
+/// One change as it was queued (what a recorder of the session writes down).
+struct InputChange {
+    enum class Kind : std::uint8_t {
+        KeyDown,
+        KeyUp,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerClick,
+    };
+    Kind kind;
+    Key key;             ///< for KeyDown and KeyUp
+    int id;              ///< the touch id, for the touch kinds
+    glm::vec2 position;  ///< screen pixels, for touches and the pointer
+    /// A touch the front end makes from the mouse beside the pointer's own events (TouchBegin).
+    bool mirrorsPointer = false;
+};
+
 class Input final : public RuntimeModule, public FrameStage {
 public:
     static constexpr Stage kStage = Stage::Input;
@@ -143,26 +165,17 @@ public:
     /// pointerPressed and pointerReleased, and the pointer is not held after it. While the
     /// pointer is held down from an earlier frame, the click only lets it go.
     void queuePointerClick(glm::vec2 position) { queue({EventKind::PointerClick, {}, 0, position}); }
+    /// Queues a change given as a value, as the queue* calls above do.
+    void queueChange(const InputChange& change) { queue(change); }
+
+    /// Called with every change as it is queued, from now on (empty: nobody).
+    void setObserver(std::function<void(const InputChange&)> observer) {
+        observer_ = std::move(observer);
+    }
 
 private:
-    enum class EventKind : std::uint8_t {
-        KeyDown,
-        KeyUp,
-        TouchBegin,
-        TouchMove,
-        TouchEnd,
-        PointerDown,
-        PointerMove,
-        PointerUp,
-        PointerClick,
-    };
-    struct Event {
-        EventKind kind;
-        Key key;
-        int id;
-        glm::vec2 position;
-        bool mirrorsPointer = false;
-    };
+    using EventKind = InputChange::Kind;
+    using Event = InputChange;
     struct KeyState {
         bool held = false;
         bool pressed = false;
@@ -176,7 +189,10 @@ private:
     };
 
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
-    void queue(const Event& e) { queued_.push_back(e); }
+    void queue(const Event& e) {
+        queued_.push_back(e);
+        if (observer_) observer_(e);
+    }
     /// Applies one change; false when it must wait for the next frame (it undoes one made in
     /// this frame).
     bool apply(const Event& e);
@@ -187,6 +203,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Event> queued_;
     std::vector<Event> applying_;  ///< the batch being applied; kept to reuse its storage
+    std::function<void(const InputChange&)> observer_;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@ namespace platform {
 
 void RigidBody::describe(ClassBuilder<RigidBody>& c) {
     c.name("RigidBody")
+        .needs(ClassNeed::component({"BoxCollider"}).below())
         .field<&RigidBody::mass_>("mass")
         .field<&RigidBody::isKinematic_>("isKinematic");
 }

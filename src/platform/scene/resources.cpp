@@ -2,6 +2,8 @@
 
 #include "platform/scene/resources.hpp"
 
+#include "platform/core/asset_root.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -85,7 +87,7 @@ std::optional<std::string> ResourceStore::bytes(std::string_view name,
 }
 
 fs::path ResourceStore::defaultRoot() {
-    return fs::path(CARGO_ASSET_ROOT) / "resources";
+    return assetRoot() / "resources";
 }
 
 ResourceStore::DecoderMap& ResourceStore::decoders() {

@@ -203,6 +203,7 @@ void Runtime::setFrameDuration(double realSeconds) {
 }
 
 void Runtime::frame() {
+    if (sessionObserver_) sessionObserver_->frameBegins(*this);
     inFrame_ = true;
     time_.realDeltaTime = frameDuration_;
     time_.deltaTime = frameDuration_ * time_.timeScale;
@@ -238,6 +239,7 @@ void Runtime::frame() {
     destroyPending();
     if (services_.preferences) services_.preferences->commitFrame();
     inFrame_ = false;
+    if (sessionObserver_) sessionObserver_->frameEnded(*this);
 }
 
 void Runtime::deliverQueuedMessages() {
@@ -745,6 +747,7 @@ int Runtime::sendMessage(SceneObject& o, std::string_view method, MethodArg arg)
 
 void Runtime::queueMessage(std::string objectName, std::string method,
                            std::optional<std::string> value) {
+    if (sessionObserver_) sessionObserver_->messageQueued(objectName, method, value);
     messages_.push_back({std::move(objectName), std::move(method), std::move(value)});
 }
 

@@ -57,6 +57,19 @@ struct Services {
     std::shared_ptr<ResourceStore> resources;
 };
 
+/// Watches a runtime's session from outside, as a recorder of it does: the start and end of every
+/// frame, and every named-method message queued for it (the host's answers). It changes nothing.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    /// Before anything of the frame runs; the runtime's frame duration is this frame's.
+    virtual void frameBegins(Runtime& runtime) = 0;
+    /// After the frame's last stage.
+    virtual void frameEnded(Runtime& runtime) = 0;
+    virtual void messageQueued(const std::string& objectName, const std::string& method,
+                               const std::optional<std::string>& value) = 0;
+};
+
 struct RuntimeOptions {
     /// Async loads build at most this many objects per frame (and stop early past the time
     /// budget), so small scenes load over a predictable number of frames.
@@ -121,6 +134,12 @@ public:
 
     /// Runs one frame of `frameDuration()` real seconds.
     void frame();
+    /// The observer told of every frame and queued message from now on (null: none). It must
+    /// outlive the runtime or be removed first.
+    void setSessionObserver(SessionObserver* observer) { sessionObserver_ = observer; }
+    [[nodiscard]] SessionObserver* sessionObserver() const { return sessionObserver_; }
+    /// A frame is running.
+    [[nodiscard]] bool inFrame() const { return inFrame_; }
     void frames(int count) {
         for (int i = 0; i < count; ++i) frame();
     }
@@ -295,6 +314,7 @@ private:
     void releaseTree(SceneObject& object);
 
     RuntimeOptions options_;
+    SessionObserver* sessionObserver_ = nullptr;
     Runtime* previous_ = nullptr;
     std::uint16_t world_ = 0;
     std::shared_ptr<Log> log_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,8 @@ public:
     /// The value under `key`, or `fallback` when the key is absent.
     [[nodiscard]] virtual int getInt(std::string_view key, int fallback = 0) const = 0;
     virtual void setInt(std::string_view key, int value) = 0;
+    /// Every key that holds a value, in no particular order.
+    [[nodiscard]] virtual std::vector<std::string> keys() const = 0;
     /// Makes the values written since the last commit durable (at most one commit; none when
     /// nothing was written).
     virtual void commitFrame() = 0;
@@ -29,6 +32,11 @@ public:
         return it == values_.end() ? fallback : it->second;
     }
     void setInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& [k, v] : values_) out.push_back(k);
+        return out;
+    }
     void commitFrame() override {}
 
 private:

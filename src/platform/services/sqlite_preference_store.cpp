@@ -306,6 +306,14 @@ bool SqlitePreferenceStore::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+std::vector<std::string> SqlitePreferenceStore::keys() const {
+    requireOpen();
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& entry : values_) out.push_back(entry.first);
+    return out;
+}
+
 int SqlitePreferenceStore::getInt(std::string_view key, int fallback) const {
     requireOpen();
     auto it = values_.find(key);

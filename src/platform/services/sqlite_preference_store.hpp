@@ -64,6 +64,7 @@ public:
     [[nodiscard]] int getInt(std::string_view key, int fallback = 0) const override;
     /// A write that leaves the value as it is marks nothing dirty.
     void setInt(std::string_view key, int value) override;
+    [[nodiscard]] std::vector<std::string> keys() const override;
     /// Writes every dirty key in one transaction, without waiting for a lock. When the write
     /// fails (disk full, I/O error, the file locked by another process), one error line goes
     /// to the store's log (standard error without one) and the values stay dirty, so the next

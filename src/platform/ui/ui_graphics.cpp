@@ -49,7 +49,10 @@ void Image::describe(ClassBuilder<Image>& c) {
 }
 
 void Outline::describe(ClassBuilder<Outline>& c) {
-    c.name("Outline").field<&Outline::color>("color").field<&Outline::offset>("offset");
+    c.name("Outline")
+        .needs(ClassNeed::component({"TextLabel", "Image"}))
+        .field<&Outline::color>("color")
+        .field<&Outline::offset>("offset");
 }
 
 }  // namespace platform

@@ -26,6 +26,7 @@ std::span<const EnumEntry> enumEntries(RectEdge) { return kEdges; }
 
 void RectLayout::describe(ClassBuilder<RectLayout>& c) {
     c.name("RectLayout")
+        .needs(ClassNeed::component({"InterfaceLayer"}).orParents())
         .field<&RectLayout::anchorMin>("anchorMin")
         .field<&RectLayout::anchorMax>("anchorMax")
         .field<&RectLayout::pivot>("pivot")

@@ -112,6 +112,7 @@ struct VehicleController::Parts {
 
 void VehicleController::describe(ClassBuilder<VehicleController>& c) {
     c.name("VehicleController")
+        .needs(ClassNeed::component({"RigidBody"}))
         .field<&VehicleController::engineForce>("engineForce")
         .field<&VehicleController::brakeForce>("brakeForce")
         .field<&VehicleController::maxSteerDegrees>("maxSteerDegrees")
@@ -339,15 +340,26 @@ DriveCommand VehicleController::autopilotCommand() {
     float wanted = std::clamp(positive(autopilotSpeed_, 10.0f), 0.0f, positive(topSpeed, 20.0f));
     // Slow for the turn: at walking pace with the point to the side or behind.
     wanted *= std::clamp(std::cos(angle), 0.25f, 1.0f);
+    const float gentle = autopilotAcceleration_ > 0.0f && std::isfinite(autopilotAcceleration_)
+                             ? autopilotAcceleration_
+                             : 0.0f;
     if (nextPoint_ + 1 == path_.size()) {
         const float toStop = std::max(0.0f, flatDistance(path_[nextPoint_]) - radius * 0.5f);
-        wanted = std::min(wanted, std::sqrt(2.0f * kAutopilotDeceleration * toStop));
+        const float deceleration =
+            gentle > 0.0f ? std::min(kAutopilotDeceleration, gentle) : kAutopilotDeceleration;
+        wanted = std::min(wanted, std::sqrt(2.0f * deceleration * toStop));
     }
     const float gap = wanted - speed;
     if (gap > 0.0f)
         out.throttle = std::clamp(gap * 0.5f, 0.0f, 1.0f);
     else if (gap < -1.0f)
         out.brake = std::clamp(-gap * 0.25f, 0.0f, 1.0f);
+    if (gentle > 0.0f && chassis_ && chassis_->getInvMass() > 0) {
+        // Force = mass x acceleration, against what the engine and the brakes give at full.
+        const float mass = float(1.0 / chassis_->getInvMass());
+        if (engineForce > 0.0f) out.throttle = std::min(out.throttle, gentle * mass / engineForce);
+        if (brakeForce > 0.0f) out.brake = std::min(out.brake, gentle * mass / brakeForce);
+    }
     return out;
 }
 

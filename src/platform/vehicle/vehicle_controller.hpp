@@ -73,6 +73,13 @@ public:
     /// The autopilot's speed limit, m/s.
     [[nodiscard]] float autopilotSpeed() const { return autopilotSpeed_; }
     void setAutopilotSpeed(float metresPerSecond) { autopilotSpeed_ = metresPerSecond; }
+    /// The most the autopilot speeds the vehicle up or slows it down by the brakes, m/s², so
+    /// that a load held only by friction stays on board; 0 (the default): what engine and brakes
+    /// give.
+    [[nodiscard]] float autopilotAcceleration() const { return autopilotAcceleration_; }
+    void setAutopilotAcceleration(float metresPerSecondSquared) {
+        autopilotAcceleration_ = metresPerSecondSquared;
+    }
 
     // State ---------------------------------------------------------------------------------
     /// Speed along the chassis' forward axis, m/s (negative when rolling backwards).
@@ -132,6 +139,7 @@ private:
     bool playerControlled_ = false;
     float autopilotSpeed_ = 10.0f;  ///< m/s
     float arrivalRadius_ = 3.0f;    ///< metres
+    float autopilotAcceleration_ = 0.0f;  ///< m/s²; 0: unlimited
     std::vector<glm::vec3> path_;
     std::size_t nextPoint_ = 0;
     DriveCommand command_;

@@ -298,5 +298,8 @@ TEST_F(Resources, MalformedTemplatesLeaveTheSceneAsItWas) {
 
 TEST(ResourceDefaults, RuntimeStartsWithTheGameResources) {
     TestWorld w;
-    EXPECT_EQ(w.rt().resources().root(), fs::path(CARGO_ASSET_ROOT) / "resources");
+    // A test program of the build tree finds the source tree's assets through the build's
+    // cargo-assets.path.
+    EXPECT_TRUE(fs::equivalent(w.rt().resources().root(), fs::path(CARGO_TEST_FIXTURES) / ".." /
+                                                              ".." / "assets" / "resources"));
 }

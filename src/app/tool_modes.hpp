@@ -1,0 +1,15 @@
+#pragma once
+// The command line's tools beside playing: the scene checker, autoplay and recording. Each is
+// code of its own file; this only picks the one the options ask for.
+
+#include <optional>
+
+#include "app/app_options.hpp"
+#include "app/cargo_game.hpp"
+
+namespace app {
+
+/// The exit code of the tool the options ask for; nullopt when they ask for none.
+[[nodiscard]] std::optional<int> runToolMode(const AppOptions& options, const RunHooks& hooks);
+
+}  // namespace app

@@ -1,0 +1,97 @@
+// Autoplay in-process on the shipped game: a locked vehicle is unlocked through the host's answer
+// to the reward video before it is chosen, each level is reached through the grid, driven to its
+// end with the cargo on board and left through Next, and the store shows the progress.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/all_classes.hpp"
+#include "app/autoplay.hpp"
+#include "app/scenario_world.hpp"
+#include "app/temporary_folder.hpp"
+#include "platform/scene/runtime.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    AutoplayTest() : folder_("autoplay-test") {
+        app::registerAllClasses();
+        app::ScenarioSettings s;
+        s.buildList =
+            fs::path(CARGO_TEST_FIXTURES) / ".." / ".." / "assets" / "scenes" / "build.json";
+        s.prefsFile = folder_.path() / "preferences.db";
+        world_ = std::make_unique<app::ScenarioWorld>(s);
+    }
+
+    app::AutoplayReport play(std::vector<int> levels, int vehicle) {
+        app::AutoplaySettings settings;
+        settings.levels = std::move(levels);
+        settings.vehicle = vehicle;
+        return app::autoplay(
+            *world_, settings, [](platform::Runtime& rt) { rt.frame(); }, progress_);
+    }
+
+    app::TemporaryFolder folder_;
+    std::unique_ptr<app::ScenarioWorld> world_;
+    std::ostringstream progress_;
+};
+
+TEST_F(AutoplayTest, UnlocksTheVehicleByTheRewardVideoAndCompletesEachLevelInTurn) {
+    const app::AutoplayReport report = play({1, 2}, 2);
+    ASSERT_EQ(report.error, "");
+    ASSERT_EQ(report.levels.size(), 2u);
+    for (const app::LevelResult& r : report.levels) {
+        SCOPED_TRACE(app::describe(r));
+        EXPECT_TRUE(r.completed);
+        EXPECT_TRUE(r.cargoKept);
+        EXPECT_EQ(r.vehicle, 2);
+        EXPECT_GT(r.seconds, 5.0);
+        EXPECT_EQ(r.hostCalls, 3u);  // "ShowStart", "ShowADOnFinish", "ShowNext"
+    }
+    EXPECT_TRUE(report.allCompleted());
+    platform::PreferenceStore& prefs = world_->runtime().preferences();
+    EXPECT_EQ(prefs.getInt("car2", 0), 1);
+    EXPECT_FALSE(prefs.hasKey("car1"));  // passed over in the carousel, never unlocked
+    EXPECT_EQ(prefs.getInt("UnLockedLevels", 0), 3);
+    EXPECT_EQ(world_->host().countOf("ShowVideo"), 1u);
+    EXPECT_EQ(world_->host().countOf("ShowADOnSelectCar"), 2u);
+    EXPECT_EQ(world_->runtime().activeScene().buildIndex, 0);
+    EXPECT_EQ(progress_.str(),
+              app::describe(report.levels[0]) + "\n" + app::describe(report.levels[1]) + "\n");
+}
+
+TEST_F(AutoplayTest, WhatCannotBePlayedIsReportedWithoutAPlay) {
+    struct Case {
+        const char* label;
+        std::vector<int> levels;
+        int vehicle;
+        std::string error;
+        std::string firstReason;
+    };
+    const Case cases[] = {
+        {"a vehicle the carousel lacks",
+         {1},
+         7,
+         "the menu's carousel holds 3 vehicles; there is no vehicle 7",
+         ""},
+        {"a level not yet unlocked", {3}, 0, "", "level 3 is locked"},
+        {"a level the grid lacks", {4}, 0, "", "the level grid has 3 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world_->restart();
+        const app::AutoplayReport report = play(c.levels, c.vehicle);
+        EXPECT_EQ(report.error, c.error);
+        EXPECT_FALSE(report.allCompleted());
+        if (c.firstReason.empty()) continue;
+        ASSERT_EQ(report.levels.size(), 1u);
+        EXPECT_FALSE(report.levels[0].played);
+        EXPECT_EQ(report.levels[0].reason, c.firstReason);
+    }
+}
+
+}  // namespace
