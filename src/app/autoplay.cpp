@@ -360,7 +360,7 @@ AutoplayReport autoplay(ScenarioWorld& world, const AutoplaySettings& settings,
 }
 
 int runAutoplayMode(const AppOptions& options, const RunHooks& hooks, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, const FrameRunner& runFrame) {
     std::optional<TemporaryFolder> folder;
     std::unique_ptr<ScenarioWorld> world;
     try {
@@ -379,8 +379,8 @@ int runAutoplayMode(const AppOptions& options, const RunHooks& hooks, std::ostre
     AutoplaySettings settings;
     settings.levels = options.levels;
     settings.vehicle = options.vehicle;
-    const AutoplayReport report = autoplay(
-        *world, settings, [](platform::Runtime& rt) { rt.frame(); }, out);
+    const FrameRunner headless = [](platform::Runtime& rt) { rt.frame(); };
+    const AutoplayReport report = autoplay(*world, settings, runFrame ? runFrame : headless, out);
     std::size_t completed = 0;
     for (const LevelResult& r : report.levels) completed += r.completed ? 1 : 0;
     if (!report.error.empty()) err << "cargo-game: autoplay stopped: " << report.error << "\n";

@@ -69,10 +69,11 @@ struct AutoplayReport {
 /// "level 1  vehicle 0  12.35 s  cargo kept  completed  host calls 4"
 [[nodiscard]] std::string describe(const LevelResult& result);
 
-/// The --autoplay mode, headless: a fresh store in a temporary folder, the scenario world's
-/// clock and host. 0 when every level asked for was completed, 1 otherwise, 2 when the game
-/// cannot be set up.
+/// The --autoplay mode: a fresh store in a temporary folder, the scenario world's clock and host,
+/// each frame run by `runFrame` (null: headless, the frame alone). 0 when every level asked for
+/// was completed, 1 otherwise, 2 when the game cannot be set up.
 [[nodiscard]] int runAutoplayMode(const AppOptions& options, const RunHooks& hooks,
-                                  std::ostream& out, std::ostream& err);
+                                  std::ostream& out, std::ostream& err,
+                                  const FrameRunner& runFrame = nullptr);
 
 }  // namespace app

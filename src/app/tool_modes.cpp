@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/autoplay.hpp"
+#include "app/desktop/desktop_game.hpp"
 #include "app/scene_check.hpp"
 
 namespace app {
@@ -12,16 +13,12 @@ std::optional<int> runToolMode(const AppOptions& options, const RunHooks& hooks)
         return runSceneCheck(*options.check, options.scenes, options.resources, std::cout,
                              std::cerr);
     if (options.autoplay) {
-        if (options.window) {
-            std::cerr << "cargo-game: this build has no window yet; autoplay runs headless "
-                         "(leave out --window)\n";
-            return 2;
-        }
+        if (options.window) return runAutoplayInWindow(options, hooks);
         return runAutoplayMode(options, hooks, std::cout, std::cerr);
     }
-    if (options.record) {
-        std::cerr << "cargo-game: recording needs the window, and this build has no window yet; "
-                     "a headless run has no player to record\n";
+    if (options.record && (options.headless || options.scenario)) {
+        std::cerr << "cargo-game: --record writes what a player does in the window; a headless "
+                     "run or a scenario has no player to record\n";
         return 2;
     }
     return std::nullopt;

@@ -12,7 +12,9 @@
 #include "app/desktop/gl_window.hpp"
 #include "app/desktop/sdl_audio_output.hpp"
 #include "app/desktop/sdl_input.hpp"
+#include "app/autoplay.hpp"
 #include "app/game_runtime.hpp"
+#include "app/session_recorder.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/camera.hpp"
@@ -73,6 +75,9 @@ int runDesktop(const AppOptions& options) {
     platform::Camera::setScreenSize(size.x, size.y);
     auto runtime = createGameRuntime(std::move(services), buildList);
     platform::Camera::setScreenSize(size.x, size.y);
+    // Switched on before the first scene loads, which becomes the recording's start.
+    std::optional<SessionRecorder> recorder;
+    if (options.record) recorder.emplace(*runtime);
     if (!screenshot) {
         std::string error;
         if (auto output = SdlAudioOutput::open(error))
@@ -152,9 +157,71 @@ int runDesktop(const AppOptions& options) {
         window->swap();
     }
     runtime->preferences().commitFrame();
+    if (recorder) {
+        try {
+            recorder->write(*options.record);
+            std::cerr << "cargo-game: the session is recorded in " << options.record->string() << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "cargo-game: " << e.what() << "\n";
+            status = 1;
+        }
+        recorder.reset();
+    }
     inspector.reset();
     renderer.reset();
     runtime.reset();
+    return status;
+}
+
+namespace {
+/// Thrown by the window's frame runner when the player closes the window during autoplay; it
+/// leaves the autoplay between two frames.
+struct WindowClosed {};
+}  // namespace
+
+int runAutoplayInWindow(const AppOptions& options, const RunHooks& hooks) {
+    GlWindowOptions windowOptions;
+    windowOptions.title = kGameTitle;
+    windowOptions.size = options.windowSize;
+    windowOptions.vsync = options.vsync;
+    std::unique_ptr<GlWindow> window;
+    std::unique_ptr<render::Renderer> renderer;
+    try {
+        window = std::make_unique<GlWindow>(windowOptions);
+        renderer = std::make_unique<render::Renderer>(render::ShaderTarget::Desktop33);
+    } catch (const std::exception& e) {
+        renderer.reset();
+        window.reset();
+        std::cerr << "cargo-game: cannot open the game's window: " << e.what() << "\n";
+        return 1;
+    }
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 due = SDL_GetPerformanceCounter();
+    // Autoplay's frames are 1/60 s of game time each; shown no faster than that, it plays at
+    // the speed a player sees. Input from the window is left out: autoplay is the player.
+    const FrameRunner inWindow = [&](platform::Runtime& rt) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) throw WindowClosed{};
+        const glm::ivec2 size = window->drawableSize();
+        if (size.x > 0 && size.y > 0) platform::Camera::setScreenSize(size.x, size.y);
+        rt.frame();
+        renderer->draw(rt, size);
+        window->swap();
+        due += frequency / 60;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now < due)
+            SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+        else if (now - due > frequency / 10)
+            due = now;  // a stall does not make the next frames race to catch up
+    };
+    int status = 1;
+    try {
+        status = runAutoplayMode(options, hooks, std::cout, std::cerr, inWindow);
+    } catch (const WindowClosed&) {
+        std::cerr << "cargo-game: autoplay stopped: the window was closed\n";
+    }
+    renderer.reset();
     return status;
 }
 

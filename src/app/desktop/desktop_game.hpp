@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/app_options.hpp"
+#include "app/cargo_game.hpp"
 
 namespace app {
 
@@ -20,7 +21,12 @@ inline constexpr double kMaxFrameSeconds = 0.1;
 inline constexpr const char* kGameTitle = "货车运输";
 
 /// Runs the game in a window (or, with a screenshot asked for and no display, offscreen).
+/// With `--record FILE`, the session is written to FILE as a scenario when the window closes.
 /// Exit codes as runCargoGame's.
 [[nodiscard]] int runDesktop(const AppOptions& options);
+
+/// Autoplay in the window at real speed: each frame of the autoplay is drawn and shown, and no
+/// frame comes sooner than its 1/60 s. Closing the window stops it (exit 1).
+[[nodiscard]] int runAutoplayInWindow(const AppOptions& options, const RunHooks& hooks);
 
 }  // namespace app
