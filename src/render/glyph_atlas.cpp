@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <string>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+
+#include "platform/core/asset_root.hpp"
 
 namespace render {
 
@@ -25,7 +29,18 @@ void GlyphAtlas::logError(const std::string& line) const {
 }
 
 std::filesystem::path GlyphAtlas::defaultFontFile() {
-    return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // The installed game names its font in font-choice.txt beside its scenes (first line);
+    // without one, the font of the Debian package the game depends on.
+    static const std::filesystem::path chosen = [] {
+        std::ifstream in(platform::assetRoot() / "font-choice.txt");
+        std::string line;
+        if (in && std::getline(in, line)) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty()) return std::filesystem::path(line);
+        }
+        return std::filesystem::path("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    }();
+    return chosen;
 }
 
 GlyphAtlas::GlyphAtlas(std::shared_ptr<platform::Log> log)
