@@ -29,6 +29,8 @@ std::vector<platform::ComponentRef<platform::Camera>> enabledCameras() {
 
 void TouchDetection::describe(platform::ClassBuilder<TouchDetection>& c) {
     c.name("TouchDetection")
+        .needs(platform::ClassNeed::component({"Camera"}).inScene())
+        .needs(platform::ClassNeed::resource("QKTestCanvas", ".json"))
         .method<&TouchDetection::test>("test")
         .classField<&TouchDetection::instance>("instance")
         .resetStatics([] { instance.reset(); });

@@ -45,6 +45,7 @@ constexpr int kLabelFontSize = 20;
 
 void EmailManager::describe(platform::ClassBuilder<EmailManager>& c) {
     c.name("EmailManager")
+        .needs(platform::ClassNeed::reference("EmailNum"))
         .field<&EmailManager::EmailNum>("EmailNum")
         .field<&EmailManager::TestValue>("TestValue")
         .method<&EmailManager::setEmail>("setEmail")

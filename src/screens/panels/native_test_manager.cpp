@@ -33,6 +33,7 @@ std::span<const platform::EnumEntry> enumEntries(NativeTestManager::popDir) {
 
 void NativeTestManager::describe(platform::ClassBuilder<NativeTestManager>& c) {
     c.name("NativeTestManager")
+        .needs(platform::ClassNeed::resource("QKTestCanvas", ".json"))
         .inherit<PopOutPanel>()
         .field<&NativeTestManager::_infoText>("_infoText")
         .field<&NativeTestManager::_defaultInfo>("_defaultInfo")
