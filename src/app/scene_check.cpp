@@ -277,19 +277,29 @@ private:
     }
 
     void checkResource(const Component& c, const ClassNeed& need) {
-        std::string name;
         if (need.kind == ClassNeed::Kind::Resource) {
             if (!need.field.empty()) {
                 const platform::FieldInfo* f = field(c, need.field);
                 if (!f || !f->display(c).empty()) return;
             }
-            name = need.names.front();
-        } else {
-            const platform::FieldInfo* f = field(c, need.field);
-            if (!f) return;
-            name = f->display(c);
-            if (name.empty()) return;
+            checkStored(c, need, need.names.front());
+            return;
         }
+        const platform::FieldInfo* f = field(c, need.field);
+        if (!f) return;
+        // A text field names one resource, a list of texts one each.
+        nlohmann::json value;
+        f->write(c, value, reader_);
+        if (value.is_string()) {
+            if (!value.get<std::string>().empty()) checkStored(c, need, value.get<std::string>());
+        } else if (value.is_array()) {
+            for (const nlohmann::json& entry : value)
+                if (entry.is_string() && !entry.get<std::string>().empty())
+                    checkStored(c, need, entry.get<std::string>());
+        }
+    }
+
+    void checkStored(const Component& c, const ClassNeed& need, const std::string& name) {
         if (resources_.locate(name, need.extension)) return;
         report(c.object(), c,
                "the stored resource \"" + name + "\"" +

@@ -68,6 +68,7 @@ void instanceShowTip(platform::SceneObject& object, std::string _method, std::st
 
 void QK_PausePanelManager::describe(platform::ClassBuilder<QK_PausePanelManager>& c) {
     c.name("QK_PausePanelManager")
+        .needs(platform::ClassNeed::resourceNamedBy("宣传图", ".png"))
         .field<&QK_PausePanelManager::健康提示>("健康提示")
         .field<&QK_PausePanelManager::宣传图>("宣传图")
         .field<&QK_PausePanelManager::定时提示>("定时提示")

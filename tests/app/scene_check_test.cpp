@@ -157,6 +157,18 @@ TEST_F(SceneCheckTest, ReportsEachFaultOnceWithItsObject) {
          },
          {"{menu}: QK_BGM Manager: QK_BgmManager needs the stored resource \"NoSuchTune\" (named "
           "by \"_backGroundMusic\"), which is not in {resources}"}},
+        {"pictures a list names that are not stored",
+         [](json& m, json&, json&) {
+             m["objects"].push_back(
+                 {{"name", "Tips"},
+                  {"components",
+                   {{{"class", "QK_PausePanelManager"},
+                     {"fields", {{"宣传图", {"Poster1", "", "Poster2"}}}}}}}});
+         },
+         {"{menu}: Tips: QK_PausePanelManager needs the stored resource \"Poster1\" (named by "
+          "\"宣传图\"), which is not in {resources}",
+          "{menu}: Tips: QK_PausePanelManager needs the stored resource \"Poster2\" (named by "
+          "\"宣传图\"), which is not in {resources}"}},
         {"the failure zone without its trigger",
          [](json&, json& g, json&) {
              componentOf(objectAt(g, "GamePlayManager"), "BoxCollider")["fields"]["isTrigger"] =

@@ -45,7 +45,10 @@ void TextLabel::describe(ClassBuilder<TextLabel>& c) {
 }
 
 void Image::describe(ClassBuilder<Image>& c) {
-    c.name("Image").inherit<Graphic>().field<&Image::picture>("picture");
+    c.name("Image")
+        .inherit<Graphic>()
+        .field<&Image::picture>("picture")
+        .needs(ClassNeed::resourceNamedBy("picture", ".png"));
 }
 
 void Outline::describe(ClassBuilder<Outline>& c) {

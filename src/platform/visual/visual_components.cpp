@@ -37,7 +37,8 @@ void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
         .field<&MeshRenderer::color>("color")
         .field<&MeshRenderer::picture>("picture")
         .field<&MeshRenderer::castShadows>("castShadows")
-        .field<&MeshRenderer::receiveShadows>("receiveShadows");
+        .field<&MeshRenderer::receiveShadows>("receiveShadows")
+        .needs(ClassNeed::resourceNamedBy("picture", ".png"));
 }
 
 void MeshRenderer::onEnabled() {
