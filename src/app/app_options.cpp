@@ -40,7 +40,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     AppOptions options;
     options.scenes = defaultBuildList();
     std::string scenario, scenes = options.scenes.string(), prefs, hostTrace, resources, screenshot,
-        size, assets, record, levels;
+        size, assets, record, levels, player, hostConfig;
     bool noVsync = false;
     std::vector<std::string> checkFiles;
     std::optional<int> frames;
@@ -118,6 +118,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                                         "Write the session played in the window to FILE.scn, "
                                         "as a scenario that replays it")
                              ->type_name("FILE.scn");
+    cli.add_option("--player", player,
+                   "The window's host answers the real-name check for this kind of player "
+                   "without asking")
+        ->check(CLI::IsMember({"adult", "minor", "unregistered"}));
+    cli.add_option("--host-config", hostConfig,
+                   "The window's host settings (JSON) instead of desktop-host.json in the "
+                   "player's config folder")
+        ->type_name("FILE");
     levelsOption->needs(autoplayOption);
     vehicleOption->needs(autoplayOption);
     checkOption->excludes(autoplayOption);
@@ -204,6 +212,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         return 2;
     }
     if (!hostTrace.empty()) options.hostTrace = hostTrace;
+    if (cli.count("--player") > 0) options.player = player;
+    if (cli.count("--host-config") > 0) {
+        if (hostConfig.empty()) {
+            err << "cargo-game: --host-config needs a file name\n";
+            return 2;
+        }
+        options.hostConfig = hostConfig;
+    }
     if (cli.count("--screenshot") > 0) {
         if (screenshot.empty()) {
             err << "cargo-game: --screenshot needs a file name\n";

@@ -49,6 +49,11 @@ struct AppOptions {
     bool window = false;
     /// --record: the scenario file the session is written to.
     std::optional<std::filesystem::path> record;
+    /// --player: the desktop host's answer to the real-name check ("adult", "minor",
+    /// "unregistered"), given without asking; nullopt: the window asks.
+    std::optional<std::string> player;
+    /// --host-config: the desktop host's settings file instead of the one in the config folder.
+    std::optional<std::filesystem::path> hostConfig;
 };
 
 /// What the command line asks for: options to run with, or an exit code after help, a version

@@ -57,6 +57,16 @@ TEST(AppOptions, ToolsAndTheAssetsFolder) {
     EXPECT_EQ(named.scenes, std::filesystem::path("/l.json"));
 }
 
+TEST(AppOptions, TheDesktopHostsPlayerAndSettings) {
+    const auto plain = std::get<app::AppOptions>(parse({}));
+    EXPECT_EQ(plain.player, std::nullopt);
+    EXPECT_EQ(plain.hostConfig, std::nullopt);
+    for (const char* kind : {"adult", "minor", "unregistered"})
+        EXPECT_EQ(std::get<app::AppOptions>(parse({"--player", kind})).player, kind);
+    EXPECT_EQ(std::get<app::AppOptions>(parse({"--host-config", "/h.json"})).hostConfig,
+              std::filesystem::path("/h.json"));
+}
+
 TEST(AppOptions, UsageErrorsExitWithTwoAndSayWhy) {
     const std::pair<std::vector<const char*>, const char*> cases[] = {
         {{"--levels", "1"}, "--levels requires --autoplay"},
@@ -65,6 +75,8 @@ TEST(AppOptions, UsageErrorsExitWithTwoAndSayWhy) {
         {{"--window"}, "--window goes with --autoplay"},
         {{"--assets", ""}, "--assets needs a folder name"},
         {{"--record", ""}, "--record needs a file name"},
+        {{"--player", "child"}, "--player"},
+        {{"--host-config", ""}, "--host-config needs a file name"},
     };
     for (const auto& [words, message] : cases) {
         std::string errors;

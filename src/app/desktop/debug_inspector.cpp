@@ -134,12 +134,9 @@ void DebugInspector::draw(platform::Runtime& runtime, double frameSeconds) {
         if (ImGui::BeginTabItem("Host calls")) {
             if (const auto* host =
                     dynamic_cast<const DesktopHost*>(runtime.services().host.get())) {
-                ImGui::Text("%zu calls", host->calls().size());
-                for (const DesktopHost::Call& call : host->calls()) {
-                    std::string line = call.method;
-                    for (const std::string& a : call.args) line += " \"" + a + "\"";
-                    ImGui::TextUnformatted(line.c_str());
-                }
+                ImGui::Text("the last %zu host calls and answers", host->traffic().size());
+                for (const DesktopHost::TrafficLine& line : host->traffic())
+                    ImGui::TextUnformatted(line.text().c_str());
             } else {
                 ImGui::TextUnformatted("This run's host keeps no record of calls.");
             }

@@ -18,6 +18,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/camera.hpp"
+#include "platform/services/address_opener.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
 #include "render/renderer.hpp"
@@ -43,11 +44,18 @@ int runDesktop(const AppOptions& options) {
     const std::shared_ptr<platform::LogSink> sinks[] = {
         std::make_shared<platform::StderrLogSink>()};
     platform::Services services;
+    std::shared_ptr<DesktopHost> host;
     try {
         const std::filesystem::path prefs =
             options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
         services = headlessServices(prefs, makeLog(sinks));
-        services.host = std::make_shared<DesktopHost>();
+        host = std::make_shared<DesktopHost>(
+            loadDesktopHostSettings(
+                options.hostConfig ? *options.hostConfig : defaultDesktopHostSettingsPath(),
+                *services.log),
+            options.player ? parsePlayerKind(*options.player) : std::nullopt, services.log,
+            std::make_shared<platform::DesktopAddressOpener>(services.log));
+        services.host = host;
     } catch (const std::exception& e) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;
@@ -74,6 +82,7 @@ int runDesktop(const AppOptions& options) {
     glm::ivec2 size = window->drawableSize();
     platform::Camera::setScreenSize(size.x, size.y);
     auto runtime = createGameRuntime(std::move(services), buildList);
+    host->attach(*runtime);
     platform::Camera::setScreenSize(size.x, size.y);
     // Switched on before the first scene loads, which becomes the recording's start.
     std::optional<SessionRecorder> recorder;
@@ -140,6 +149,8 @@ int runDesktop(const AppOptions& options) {
         last = tick;
         // A screenshot is of frames of 1/60 s each, so it shows the same moment on any machine.
         seconds = screenshot ? 1.0 / 60.0 : std::clamp(seconds, 1e-4, kMaxFrameSeconds);
+        host->advance(seconds);
+        if (host->quitRequested()) break;
         runtime->setFrameDuration(seconds);
         runtime->frame();
         if (auto* mixer = runtime->findModule<platform::AudioMixer>()) mixer->update();
