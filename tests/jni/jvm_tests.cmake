@@ -24,6 +24,8 @@ cargo_jvm_test(host_calls HostCallsTest)
 cargo_jvm_test(answers AnswersTest)
 cargo_jvm_test(end_to_end EndToEndTest)
 cargo_jvm_test(host_methods HostMethodsTest ${CMAKE_SOURCE_DIR}/src)
+cargo_jvm_test(host_protocol_page HostProtocolPageTest ${CMAKE_SOURCE_DIR}/src
+               ${CMAKE_SOURCE_DIR}/docs/host-protocol.md)
 # Scenarios of tests/scenarios that call the host, played by the executable and GameBridge.run;
 # a case is "SCENARIO" or "SCENARIO|BUILD_LIST".
 set(scenarios ${CMAKE_CURRENT_SOURCE_DIR}/scenarios)

@@ -38,10 +38,13 @@ public final class HostMethodsTest {
     private static final Pattern AD_KINDS = Pattern.compile("kADClasses\\s*=\\s*\\{\\{(.*?)\\}\\};", Pattern.DOTALL);
     private static final Pattern AD_KIND = Pattern.compile("\\{\\d+,\\s*" + NAME + "\\}");
 
-    public static void main(String[] args) throws IOException {
-        Path src = Path.of(args[0]);
+    /**
+     * The host methods the sources under src call, by name, with the argument counts of their
+     * calls; `found` gets the number of matches per form, so a caller can see none went blind.
+     */
+    static Map<String, TreeSet<Integer>> calledHostMethods(Path src, Map<String, Integer> found)
+            throws IOException {
         Map<String, TreeSet<Integer>> called = new TreeMap<>();
-        Map<String, Integer> found = new TreeMap<>();  // matches per form, to see none went blind
         try (Stream<Path> files = Files.walk(src)) {
             for (Path file : files.filter(f -> f.toString().endsWith(".cpp")).toList()) {
                 String text = Files.readString(file, StandardCharsets.UTF_8);
@@ -64,6 +67,13 @@ public final class HostMethodsTest {
                 }
             }
         }
+        return called;
+    }
+
+    public static void main(String[] args) throws IOException {
+        Path src = Path.of(args[0]);
+        Map<String, Integer> found = new TreeMap<>();  // matches per form, to see none went blind
+        Map<String, TreeSet<Integer>> called = calledHostMethods(src, found);
         Map<String, TreeSet<Integer>> listed = new TreeMap<>();
         for (Method m : HostMethods.class.getDeclaredMethods()) {
             boolean strings = Stream.of(m.getParameterTypes()).allMatch(t -> t == String.class);
