@@ -323,7 +323,7 @@ void Renderer::prepareScene(platform::Runtime& runtime) {
 
 // The 3D passes -----------------------------------------------------------------------------------
 
-void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size) {
+void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* overlay) {
     const DriverAllocationScope driver;
     if (runtime_ != &runtime) {
         forgetRuntimeCaches();
@@ -362,7 +362,7 @@ void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size) {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    drawInterface(runtime, size);
+    drawInterface(runtime, size, overlay);
 }
 
 void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& camera, bool clear,
@@ -520,7 +520,7 @@ void Renderer::drawItems(const std::vector<DrawItem>& items) {
 
 // The interface batch -----------------------------------------------------------------------------
 
-void Renderer::drawInterface(platform::Runtime& runtime, glm::ivec2 size) {
+void Renderer::drawInterface(platform::Runtime& runtime, glm::ivec2 size, const Overlay* overlay) {
     // Roots of the loaded scenes in load order, then the enabled layers in their trees.
     roots_.clear();
     for (const platform::Scene* scene : {&runtime.survivorScene(), &runtime.activeScene()})
@@ -548,6 +548,7 @@ void Renderer::drawInterface(platform::Runtime& runtime, glm::ivec2 size) {
     batches_.clear();
     for (const platform::InterfaceLayer* layer : layers_)
         emitElement(runtime, layer->object(), layer->object(), false, layer->scaleFactor());
+    if (overlay) emitOverlay(runtime, *overlay);
     uploadAtlas();
     stats_.quads = static_cast<int>(quads_.size() / 6);
     stats_.batches = static_cast<int>(batches_.size());
@@ -582,6 +583,25 @@ void Renderer::drawInterface(platform::Runtime& runtime, glm::ivec2 size) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+void Renderer::emitOverlay(platform::Runtime& runtime, const Overlay& overlay) {
+    for (const OverlayItem& item : overlay) {
+        if (item.kind == OverlayItem::Kind::Box) {
+            emitQuad(item.rect.min, item.rect.max(), {0, 0}, {1, 1}, item.color, 0.0f, 0);
+            continue;
+        }
+        if (item.text.empty()) continue;
+        TextStyle style;
+        style.font = fontFor(runtime, "");
+        style.pixelSize = std::clamp(item.pixelSize, 1, 512);
+        style.bold = item.bold;
+        style.alignment = item.alignment;
+        glyphQuads_.clear();
+        (void)textLayout_.layout(atlas_, item.text, style, item.rect, glyphQuads_);
+        for (const GlyphQuad& q : glyphQuads_)
+            emitQuad(q.min, q.max, q.uvMin, q.uvMax, item.color, 2.0f, 0);
+    }
 }
 
 void Renderer::uploadAtlas() {

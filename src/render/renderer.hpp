@@ -33,6 +33,7 @@
 #include "render/gl.hpp"
 #include "render/glyph_atlas.hpp"
 #include "render/image_io.hpp"
+#include "render/overlay.hpp"
 #include "render/shader_sources.hpp"
 #include "render/text_layout.hpp"
 
@@ -58,7 +59,8 @@ public:
 
     /// Draws the runtime's frame into the framebuffer bound now, `size` pixels (the runtime's
     /// screen size, which cameras and interface layers lay out with).
-    void draw(platform::Runtime& runtime, glm::ivec2 size);
+    /// `overlay`, when given, is drawn over every interface layer.
+    void draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* overlay = nullptr);
 
     /// The picture in the bound framebuffer, `size` pixels, top row first.
     [[nodiscard]] static RgbaImage readPixels(glm::ivec2 size);
@@ -116,7 +118,8 @@ private:
                        const glm::mat4& lightViewProjection);
     void drawItems(const std::vector<DrawItem>& items);
 
-    void drawInterface(platform::Runtime& runtime, glm::ivec2 size);
+    void drawInterface(platform::Runtime& runtime, glm::ivec2 size, const Overlay* overlay);
+    void emitOverlay(platform::Runtime& runtime, const Overlay& overlay);
     void emitElement(platform::Runtime& runtime, const platform::SceneObject& o,
                      const platform::SceneObject& layerRoot, bool greyed, float scale);
     void emitGraphics(platform::Runtime& runtime, const platform::SceneObject& o,

@@ -9,6 +9,7 @@
 
 #include "app/desktop/debug_inspector.hpp"
 #include "app/desktop/desktop_host.hpp"
+#include "app/desktop/desktop_host_overlay.hpp"
 #include "app/desktop/gl_window.hpp"
 #include "app/desktop/sdl_audio_output.hpp"
 #include "app/desktop/sdl_input.hpp"
@@ -26,6 +27,35 @@
 namespace app {
 
 namespace {
+
+/// Pointer events while the host shows a card or a question: a press acts on it, and none of
+/// them reaches the game. Returns whether the event was taken.
+bool takenByHostOverlay(const SDL_Event& e, DesktopHost& host, glm::vec2 drawable,
+                        glm::vec2 pixelsPerPoint) {
+    if (!host.overlayShown()) return false;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                const glm::vec2 at = glm::vec2(e.button.x, e.button.y) * pixelsPerPoint;
+                if (auto action = hostOverlayPress(host, drawable, at))
+                    applyHostOverlayAction(host, *action);
+            }
+            return true;
+        case SDL_FINGERDOWN:
+            if (auto action = hostOverlayPress(host, drawable,
+                                               glm::vec2(e.tfinger.x, e.tfinger.y) * drawable))
+                applyHostOverlayAction(host, *action);
+            return true;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool haveDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -108,6 +138,7 @@ int runDesktop(const AppOptions& options) {
     SdlInput events;
     std::unique_ptr<DebugInspector> inspector;  // made on the first F1: nothing costs while off
     bool inspectorShown = false;
+    bool trafficShown = false;  // F2: the host traffic list
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int drawn = 0;
@@ -121,6 +152,7 @@ int runDesktop(const AppOptions& options) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (inspectorShown && inspector->handle(e)) continue;
+            if (takenByHostOverlay(e, *host, glm::vec2(size), pixelsPerPoint)) continue;
             switch (events.handle(e, input, pixelsPerPoint, glm::vec2(size))) {
                 case SdlInput::Request::Quit:
                     running = false;
@@ -131,6 +163,9 @@ int runDesktop(const AppOptions& options) {
                 case SdlInput::Request::ToggleInspector:
                     if (!inspector) inspector = std::make_unique<DebugInspector>(*window);
                     inspectorShown = !inspectorShown;
+                    break;
+                case SdlInput::Request::ToggleHostTraffic:
+                    trafficShown = !trafficShown;
                     break;
                 case SdlInput::Request::Resized:
                 case SdlInput::Request::None:
@@ -155,7 +190,8 @@ int runDesktop(const AppOptions& options) {
         runtime->frame();
         if (auto* mixer = runtime->findModule<platform::AudioMixer>()) mixer->update();
 
-        renderer->draw(*runtime, size);
+        const render::Overlay overlay = hostOverlay(*host, glm::vec2(size), trafficShown);
+        renderer->draw(*runtime, size, &overlay);
         if (inspectorShown) inspector->draw(*runtime, seconds);
         if (screenshot && ++drawn >= std::max(options.frames, 1)) {
             const render::RgbaImage picture = render::Renderer::readPixels(size);

@@ -40,6 +40,7 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e, platform::Input& input,
             if (e.key.repeat) return Request::None;
             if (e.key.keysym.sym == SDLK_F11) return Request::ToggleFullscreen;
             if (e.key.keysym.sym == SDLK_F1) return Request::ToggleInspector;
+            if (e.key.keysym.sym == SDLK_F2) return Request::ToggleHostTraffic;
             if (auto k = engineKey(e.key.keysym.sym)) input.queueKeyDown(*k);
             return Request::None;
         case SDL_KEYUP:

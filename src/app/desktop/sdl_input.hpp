@@ -21,7 +21,7 @@ namespace app {
 class SdlInput {
 public:
     /// What an event asks of the window beyond input.
-    enum class Request { None, Quit, ToggleFullscreen, ToggleInspector, Resized };
+    enum class Request { None, Quit, ToggleFullscreen, ToggleInspector, ToggleHostTraffic, Resized };
 
     /// Feeds one event to `input`. `pixelsPerPoint` turns window points into drawable pixels;
     /// `drawable` is the drawable size (finger positions come as fractions of it).
