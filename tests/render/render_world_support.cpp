@@ -36,14 +36,14 @@ RenderWorld::RenderWorld(const std::string& sceneFile, glm::ivec2 screen)
 
 RenderWorld::~RenderWorld() = default;
 
-render::RgbaImage RenderWorld::draw() {
+render::RgbaImage RenderWorld::draw(const render::Overlay* overlay) {
     std::string error;
     app::OffscreenDrawer* drawer = app::OffscreenDrawer::shared(error);
     if (!drawer) {
         ADD_FAILURE() << "no GL context: " << error;
         return {};
     }
-    return drawer->draw(*runtime_, screen_);
+    return drawer->draw(*runtime_, screen_, overlay);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/core/log.hpp"
 #include "platform/scene/runtime.hpp"
 #include "render/image_io.hpp"
+#include "render/overlay.hpp"
 
 namespace cargo_test {
 
@@ -24,7 +25,7 @@ public:
 
     [[nodiscard]] platform::Runtime& runtime() { return *runtime_; }
     /// Draws the current frame; fails the test (and returns an empty picture) without a context.
-    [[nodiscard]] render::RgbaImage draw();
+    [[nodiscard]] render::RgbaImage draw(const render::Overlay* overlay = nullptr);
     /// How many log lines so far contain `text`.
     [[nodiscard]] int linesContaining(const std::string& text) const;
 

@@ -24,14 +24,15 @@ OffscreenDrawer::~OffscreenDrawer() {
     renderer_.reset();
 }
 
-render::RgbaImage OffscreenDrawer::draw(platform::Runtime& runtime, glm::ivec2 size) {
+render::RgbaImage OffscreenDrawer::draw(platform::Runtime& runtime, glm::ivec2 size,
+                                        const render::Overlay* overlay) {
     SDL_GL_MakeCurrent(window_->window(), window_->context());
     if (!target_ || target_->size() != size) {
         target_.reset();
         target_ = std::make_unique<render::OffscreenTarget>(size);
     }
     target_->bind();
-    renderer_->draw(runtime, size);
+    renderer_->draw(runtime, size, overlay);
     return target_->read();
 }
 

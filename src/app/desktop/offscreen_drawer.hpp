@@ -12,6 +12,7 @@
 
 #include "platform/scene/runtime.hpp"
 #include "render/image_io.hpp"
+#include "render/overlay.hpp"
 
 namespace render {
 class Renderer;
@@ -31,7 +32,9 @@ public:
     OffscreenDrawer& operator=(const OffscreenDrawer&) = delete;
 
     /// The runtime's current frame as the window would show it at `size` pixels.
-    [[nodiscard]] render::RgbaImage draw(platform::Runtime& runtime, glm::ivec2 size);
+    /// `overlay`, when given, is drawn over every interface layer.
+    [[nodiscard]] render::RgbaImage draw(platform::Runtime& runtime, glm::ivec2 size,
+                                         const render::Overlay* overlay = nullptr);
 
     /// The drawer of this process, made on the first call; nullptr with the reason in `error`
     /// when it cannot be made (asked again, it tries again).
