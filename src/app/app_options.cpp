@@ -52,7 +52,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         "while, or plays a scenario file and reports whether its expectations held\n"
         "(exit 0), one failed (exit 1) or the file is unreadable or malformed (exit 2).\n"
         "Otherwise it opens the game's window: mouse and keyboard play it, F11 switches full\n"
-        "screen, F1 shows the debug inspector, Escape is the screen's back or pause button.",
+        "screen, F1 shows the debug inspector, F2 the host's calls and answers, Escape is the\n"
+        "screen's back or pause button. The window's host shows ads as test cards, counts a\n"
+        "reward video down, asks the real-name question and answers the service entries.",
         "cargo-game"};
     cli.add_flag("--headless", options.headless, "Run without a window");
     cli.add_option("--scenario", scenario, "Play the scenario FILE (.scn) headless and check it")

@@ -124,6 +124,7 @@ TEST_F(DesktopInput, KeysGoThroughTheTableAndWindowKeysAreRequests) {
     EXPECT_TRUE(Input::of(world.rt()).keyReleased(Key::W));
     EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_F11)), app::SdlInput::Request::ToggleFullscreen);
     EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_F1)), app::SdlInput::Request::ToggleInspector);
+    EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_F2)), app::SdlInput::Request::ToggleHostTraffic);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(feed(quit), app::SdlInput::Request::Quit);

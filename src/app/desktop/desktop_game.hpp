@@ -2,11 +2,14 @@
 // The game in a window: the SDL2 window and its loop, drawing each runtime frame with the
 // renderer, input from the mouse, fingers and keyboard, and sound on the audio device.
 //
-// The loop, once a displayed frame: events (input, resize, F11 full screen, F1 inspector,
-// close), one runtime frame of the real time since the last one (at most kMaxFrameSeconds, so a
-// stall does not fire a second of physics at once), the mixer's update, the draw, the
-// inspector, the swap (vsync unless turned off). Closing the window ends the run after the
-// preference store's write of the last frame.
+// The loop, once a displayed frame: events (input, resize, F11 full screen, F1 inspector, F2
+// host traffic, close; pointer events go to the desktop host's overlay while it shows a card or
+// a question), the real time since the last frame to the desktop host (a "UnityExit" it was
+// asked for ends the run here, as closing does), one runtime frame of that time (at most
+// kMaxFrameSeconds, so a stall does not fire a second of physics at once), the mixer's update,
+// the draw with the host's overlay over the interface, the inspector, the swap (vsync unless
+// turned off). Closing the window ends the run after the preference store's write of the last
+// frame.
 
 #include <filesystem>
 #include <optional>
