@@ -12,7 +12,10 @@
 namespace {
 
 struct DesktopHostWorld : cargo_test::TestWorld {
-    DesktopHostWorld() {
+    explicit DesktopHostWorld(app::DesktopHostSettings settings = {},
+                              std::optional<app::PlayerKind> player = std::nullopt)
+        : host(std::make_shared<app::DesktopHost>(std::move(settings), player,
+                                                  rt().services().log, nullptr)) {
         app::registerAllClasses();
         rt().setHost(host);
         host->attach(rt());
@@ -24,8 +27,7 @@ struct DesktopHostWorld : cargo_test::TestWorld {
             frames(1);
         }
     }
-    std::shared_ptr<app::DesktopHost> host = std::make_shared<app::DesktopHost>(
-        app::DesktopHostSettings{}, std::nullopt, rt().services().log, nullptr);
+    std::shared_ptr<app::DesktopHost> host;
 };
 
 TEST(DesktopHostPlay, TheRewardRunsOnceWhenTheVideoIsWatchedAndNeverWhenClosedEarly) {
@@ -44,6 +46,23 @@ TEST(DesktopHostPlay, TheRewardRunsOnceWhenTheVideoIsWatchedAndNeverWhenClosedEa
         world.play(6.0);
         EXPECT_EQ(rewards, watched ? 1 : 0);
         EXPECT_FALSE(world.host->overlayShown());
+    }
+}
+
+TEST(DesktopHostPlay, ThePlayerOptionAnswersTheLimitersRealNameCheck) {
+    app::DesktopHostSettings settings;
+    settings.limiterObject = "AntiAddiction";  // the limiter fixture's object
+    const std::pair<app::PlayerKind, bool> cases[] = {{app::PlayerKind::Unregistered, true},
+                                                      {app::PlayerKind::Adult, false}};
+    for (const auto& [kind, blocked] : cases) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        DesktopHostWorld world(settings, kind);
+        ASSERT_TRUE(world.rt().loadSceneFileNow(std::string(CARGO_TEST_FIXTURES) +
+                                                "/scenario/limiter_room.json"));
+        world.play(0.5);
+        EXPECT_EQ(world.rt().findActive("NotRealNamePanel") != nullptr, blocked);
+        EXPECT_EQ(world.logged("未实名认证，游戏将退出"), blocked);
+        EXPECT_FALSE(world.host->overlayShown()) << "answered without asking";
     }
 }
 
