@@ -22,13 +22,15 @@ struct OverlayRun {
     [[nodiscard]] bool shows(const std::string& text, bool traffic = false) const {
         const render::Overlay o = app::hostOverlay(host, kScreen, traffic);
         return std::any_of(o.begin(), o.end(), [&](const render::OverlayItem& i) {
-            return i.kind == render::OverlayItem::Kind::Text && i.text.find(text) != std::string::npos;
+            return i.kind == render::OverlayItem::Kind::Text &&
+                   i.text.find(text) != std::string::npos;
         });
     }
     /// The centre of the first box whose text is exactly `label`.
     [[nodiscard]] glm::vec2 centreOf(const std::string& label) const {
         for (const render::OverlayItem& i : app::hostOverlay(host, kScreen, false))
-            if (i.kind == render::OverlayItem::Kind::Text && i.text == label) return i.rect.center();
+            if (i.kind == render::OverlayItem::Kind::Text && i.text == label)
+                return i.rect.center();
         ADD_FAILURE() << "no control " << label;
         return {-1, -1};
     }

@@ -14,8 +14,8 @@ namespace {
 struct DesktopHostWorld : cargo_test::TestWorld {
     explicit DesktopHostWorld(app::DesktopHostSettings settings = {},
                               std::optional<app::PlayerKind> player = std::nullopt)
-        : host(std::make_shared<app::DesktopHost>(std::move(settings), player,
-                                                  rt().services().log, nullptr)) {
+        : host(std::make_shared<app::DesktopHost>(std::move(settings), player, rt().services().log,
+                                                  nullptr)) {
         app::registerAllClasses();
         rt().setHost(host);
         host->attach(rt());

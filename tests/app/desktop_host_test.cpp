@@ -56,10 +56,12 @@ struct HostRun {
 
 TEST(DesktopHost, EveryAdMethodShowsACardThatClosesAfterOneSecond) {
     for (const char* method :
-         {"ShowADOnPlay", "ShowADOnAnyWhere", "ShowTestNative", "ShowOPPO", "ShowVIVO",
-          "ShowADOnFinish", "ShowTestChaPing", "ShowTestTable", "ShowOV", "ShowADOnSelectCar",
-          "ShowADOnStart", "ShowADOnSetting", "ShowADOnPause", "ShowADOnBack", "Show233",
-          "ShowSanXing", "ShowAD", "ShowPause", "ShowNext", "ShowStart", "ShowMore"}) {
+         {"ShowADOnPlay",  "ShowADOnAnyWhere",  "ShowTestNative",  "ShowOPPO",
+          "ShowVIVO",      "ShowADOnFinish",    "ShowTestChaPing", "ShowTestTable",
+          "ShowOV",        "ShowADOnSelectCar", "ShowADOnStart",   "ShowADOnSetting",
+          "ShowADOnPause", "ShowADOnBack",      "Show233",         "ShowSanXing",
+          "ShowAD",        "ShowPause",         "ShowNext",        "ShowStart",
+          "ShowMore"}) {
         SCOPED_TRACE(method);
         HostRun run;
         run.call(method);
@@ -176,11 +178,13 @@ TEST(DesktopHost, ServiceEntriesAnsweredAtOnceFromTheSettings) {
     hidden.moreGame = false;
     hidden.policy = false;
     const std::vector<Case> cases = {
-        {"defaults", {},
+        {"defaults",
+         {},
          {{"QK_EmailManager", "setEmail", "cargo-service"},
           {"QK_MoreGameManager", "setMoreGame", "1"},
           {"QK_PolicyManager", "setPolicy", "1"}}},
-        {"hidden", hidden,
+        {"hidden",
+         hidden,
          {{"QK_EmailManager", "setEmail", "-1"},
           {"QK_MoreGameManager", "setMoreGame", "-1"},
           {"QK_PolicyManager", "setPolicy", "-1"}}},
@@ -214,7 +218,7 @@ TEST(DesktopHost, OtherMethodsAreMissingAndListedAsUnanswered) {
     const std::vector<std::pair<const char*, std::vector<std::string_view>>> cases = {
         {"ShowBanner", {}},
         {"CustomMethod", {"QK_ADManager", "Done", "x"}},
-        {"ShowStart", {"QK_ADManager"}},         // a known method in a form the host lacks
+        {"ShowStart", {"QK_ADManager"}},  // a known method in a form the host lacks
         {"ShowVideo", {"QK_RewardManager"}},
         {"SetEmail", {}},
     };

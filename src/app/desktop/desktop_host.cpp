@@ -13,10 +13,10 @@ namespace {
 
 /// Every zero-argument host method that shows a full-screen ad.
 constexpr std::array<std::string_view, 21> kAdMethods = {
-    "ShowADOnPlay", "ShowADOnAnyWhere", "ShowTestNative", "ShowOPPO",       "ShowVIVO",
-    "ShowADOnFinish", "ShowTestChaPing", "ShowTestTable", "ShowOV",          "ShowADOnSelectCar",
-    "ShowADOnStart", "ShowADOnSetting", "ShowADOnPause",  "ShowADOnBack",    "Show233",
-    "ShowSanXing",   "ShowAD",          "ShowPause",      "ShowNext",        "ShowStart",
+    "ShowADOnPlay",   "ShowADOnAnyWhere", "ShowTestNative", "ShowOPPO",     "ShowVIVO",
+    "ShowADOnFinish", "ShowTestChaPing",  "ShowTestTable",  "ShowOV",       "ShowADOnSelectCar",
+    "ShowADOnStart",  "ShowADOnSetting",  "ShowADOnPause",  "ShowADOnBack", "Show233",
+    "ShowSanXing",    "ShowAD",           "ShowPause",      "ShowNext",     "ShowStart",
     "ShowMore"};
 
 bool isAdMethod(std::string_view method) {
@@ -69,7 +69,8 @@ DesktopHost::DesktopHost(DesktopHostSettings settings, std::optional<PlayerKind>
 
 void DesktopHost::attach(platform::MessageQueue& queue) {
     queue_ = &queue;
-    for (Answer& a : unsent_) queue_->queueMessage(std::move(a.object), std::move(a.method), std::move(a.value));
+    for (Answer& a : unsent_)
+        queue_->queueMessage(std::move(a.object), std::move(a.method), std::move(a.value));
     unsent_.clear();
 }
 
@@ -93,9 +94,10 @@ void DesktopHost::call(std::string_view method, std::span<const std::string_view
     const std::string name(method);
     if (args.empty() && isAdMethod(method)) {
         moments_.push_back(Moment{Moment::Kind::Ad, name, {}, 0});
-        record(name, {}, moments_.size() == 1 ? "shown"
-                                              : "waiting (" + std::to_string(moments_.size() - 1) +
-                                                    " behind the one on screen)");
+        record(name, {},
+               moments_.size() == 1 ? "shown"
+                                    : "waiting (" + std::to_string(moments_.size() - 1) +
+                                          " behind the one on screen)");
         return;
     }
     if (method == "ShowVideo" && args.size() == 3) {
@@ -103,7 +105,8 @@ void DesktopHost::call(std::string_view method, std::span<const std::string_view
         record(name, std::move(args), moments_.size() == 1 ? "video playing" : "video waiting");
         return;
     }
-    if (args.size() == 3 && (method == "SetEmail" || method == "SetMoreGame" || method == "SetPolicy")) {
+    if (args.size() == 3 &&
+        (method == "SetEmail" || method == "SetMoreGame" || method == "SetPolicy")) {
         std::string value = method == "SetEmail"      ? settings_.email
                             : method == "SetMoreGame" ? (settings_.moreGame ? args[2] : "-1")
                                                       : (settings_.policy ? args[2] : "-1");
@@ -177,7 +180,9 @@ const DesktopHost::Moment* DesktopHost::current() const {
     return moments_.empty() ? nullptr : &moments_.front();
 }
 
-std::size_t DesktopHost::waiting() const { return moments_.empty() ? 0 : moments_.size() - 1; }
+std::size_t DesktopHost::waiting() const {
+    return moments_.empty() ? 0 : moments_.size() - 1;
+}
 
 bool DesktopHost::canClose() const {
     const Moment* m = current();

@@ -69,7 +69,8 @@ public:
     /// `player`: the real-name check's answer chosen in advance; nullopt asks each time.
     /// `opener` may be null: the service pages then open nowhere (one traffic line says so).
     DesktopHost(DesktopHostSettings settings, std::optional<PlayerKind> player,
-                std::shared_ptr<platform::Log> log, std::shared_ptr<platform::AddressOpener> opener);
+                std::shared_ptr<platform::Log> log,
+                std::shared_ptr<platform::AddressOpener> opener);
 
     /// Where answers go from now on; answers made before are queued there at once, in order.
     void attach(platform::MessageQueue& queue);

@@ -22,9 +22,13 @@ constexpr glm::vec4 kControl{0.2f, 0.45f, 0.9f, 1.0f};
 constexpr glm::vec4 kControlOff{0.55f, 0.55f, 0.55f, 1.0f};
 
 /// Layout units are those of a 1280 x 720 screen, scaled to fit.
-float unit(glm::vec2 screen) { return std::max(0.25f, std::min(screen.x / 1280.0f, screen.y / 720.0f)); }
+float unit(glm::vec2 screen) {
+    return std::max(0.25f, std::min(screen.x / 1280.0f, screen.y / 720.0f));
+}
 
-Rect centred(glm::vec2 screen, glm::vec2 size) { return Rect{(screen - size) * 0.5f, size}; }
+Rect centred(glm::vec2 screen, glm::vec2 size) {
+    return Rect{(screen - size) * 0.5f, size};
+}
 
 struct MomentLayout {
     Rect card, banner, close;
@@ -78,7 +82,9 @@ bool inside(const Rect& r, glm::vec2 p) {
     return p.x >= r.min.x && p.y >= r.min.y && p.x <= r.max().x && p.y <= r.max().y;
 }
 
-int px(float u, float size) { return static_cast<int>(std::lround(size * u)); }
+int px(float u, float size) {
+    return static_cast<int>(std::lround(size * u));
+}
 
 void momentCard(render::Overlay& out, const DesktopHost& host, glm::vec2 screen) {
     const DesktopHost::Moment& m = *host.current();
@@ -93,12 +99,18 @@ void momentCard(render::Overlay& out, const DesktopHost& host, glm::vec2 screen)
     const bool usable = host.canClose();
     box(out, l.close, usable ? kControl : kControlOff);
     std::string closeText = "关闭";
-    if (video) closeText = "关闭（无奖励）";
-    else if (!usable) closeText = "关闭 (" + std::to_string(static_cast<int>(std::ceil(DesktopHost::kAdCloseDelay - m.shownSeconds))) + ")";
+    if (video)
+        closeText = "关闭（无奖励）";
+    else if (!usable)
+        closeText = "关闭 (" +
+                    std::to_string(
+                        static_cast<int>(std::ceil(DesktopHost::kAdCloseDelay - m.shownSeconds))) +
+                    ")";
     text(out, l.close, closeText, px(u, 22), kWhite);
-    const Rect body{l.card.min + glm::vec2(0, l.banner.size.y), l.card.size - glm::vec2(0, l.banner.size.y)};
-    text(out, Rect{body.min, glm::vec2(body.size.x, body.size.y * 0.5f)}, m.method, px(u, 44),
-         kInk, TextAnchor::MiddleCenter, true);
+    const Rect body{l.card.min + glm::vec2(0, l.banner.size.y),
+                    l.card.size - glm::vec2(0, l.banner.size.y)};
+    text(out, Rect{body.min, glm::vec2(body.size.x, body.size.y * 0.5f)}, m.method, px(u, 44), kInk,
+         TextAnchor::MiddleCenter, true);
     std::string line;
     if (video) {
         const int left = static_cast<int>(std::ceil(host.videoSecondsLeft() - 1e-6));
@@ -108,7 +120,9 @@ void momentCard(render::Overlay& out, const DesktopHost& host, glm::vec2 screen)
         if (!line.empty()) line += "　";
         line += "还有 " + std::to_string(host.waiting()) + " 个广告在等待";
     }
-    text(out, Rect{body.min + glm::vec2(0, body.size.y * 0.5f), glm::vec2(body.size.x, body.size.y * 0.35f)},
+    text(out,
+         Rect{body.min + glm::vec2(0, body.size.y * 0.5f),
+              glm::vec2(body.size.x, body.size.y * 0.35f)},
          line, px(u, 28), kInk);
 }
 
@@ -118,8 +132,8 @@ void realNameDialog(render::Overlay& out, glm::vec2 screen) {
     box(out, Rect{{0, 0}, screen}, kDim);
     box(out, l.box, kCard);
     box(out, Rect{l.box.min, glm::vec2(l.box.size.x, 64 * u)}, kBanner);
-    text(out, Rect{l.box.min, glm::vec2(l.box.size.x, 64 * u)}, "实名认证（测试）", px(u, 30), kWhite,
-         TextAnchor::MiddleCenter, true);
+    text(out, Rect{l.box.min, glm::vec2(l.box.size.x, 64 * u)}, "实名认证（测试）", px(u, 30),
+         kWhite, TextAnchor::MiddleCenter, true);
     text(out, Rect{l.box.min + glm::vec2(0, 80 * u), glm::vec2(l.box.size.x, 100 * u)},
          "RealName：这位玩家是？", px(u, 28), kInk);
     const std::array<const char*, 3> labels = {"成年人", "未成年人", "未实名"};
@@ -176,17 +190,27 @@ std::optional<HostOverlayAction> hostOverlayPress(const DesktopHost& host, glm::
             if (inside(l.choices[i], point)) return actions[i];
         return HostOverlayAction::None;
     }
-    if (host.canClose() && inside(momentLayout(screen).close, point)) return HostOverlayAction::Close;
+    if (host.canClose() && inside(momentLayout(screen).close, point))
+        return HostOverlayAction::Close;
     return HostOverlayAction::None;
 }
 
 void applyHostOverlayAction(DesktopHost& host, HostOverlayAction action) {
     switch (action) {
-        case HostOverlayAction::None: break;
-        case HostOverlayAction::Close: (void)host.close(); break;
-        case HostOverlayAction::Adult: host.answerRealName(PlayerKind::Adult); break;
-        case HostOverlayAction::Minor: host.answerRealName(PlayerKind::Minor); break;
-        case HostOverlayAction::Unregistered: host.answerRealName(PlayerKind::Unregistered); break;
+        case HostOverlayAction::None:
+            break;
+        case HostOverlayAction::Close:
+            (void)host.close();
+            break;
+        case HostOverlayAction::Adult:
+            host.answerRealName(PlayerKind::Adult);
+            break;
+        case HostOverlayAction::Minor:
+            host.answerRealName(PlayerKind::Minor);
+            break;
+        case HostOverlayAction::Unregistered:
+            host.answerRealName(PlayerKind::Unregistered);
+            break;
     }
 }
 

@@ -19,9 +19,11 @@ void take(const nlohmann::json& object, const char* key, T& into) {
     const auto it = object.find(key);
     if (it == object.end()) return;
     if constexpr (std::is_same_v<T, bool>) {
-        if (!it->is_boolean()) throw std::runtime_error(std::string("\"") + key + "\" is not true or false");
+        if (!it->is_boolean())
+            throw std::runtime_error(std::string("\"") + key + "\" is not true or false");
     } else {
-        if (!it->is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a text");
+        if (!it->is_string())
+            throw std::runtime_error(std::string("\"") + key + "\" is not a text");
     }
     into = it->get<T>();
 }
