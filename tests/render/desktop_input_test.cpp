@@ -91,6 +91,23 @@ TEST_F(DesktopInput, TheLeftButtonIsThePointerAndTouchZeroAndClicksOnce) {
     EXPECT_FALSE(input.pointerHeld());
 }
 
+TEST_F(DesktopInput, CancelledPointersAreLetGoWithoutAClick) {
+    (void)button();
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180));
+    feed(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
+    world.frames(1);
+    const Input& input = Input::of(world.rt());
+    ASSERT_EQ(input.touches().size(), 2u);
+    events.cancelPointers(Input::of(world.rt()));
+    world.frames(2);
+    EXPECT_FALSE(input.pointerHeld());
+    EXPECT_TRUE(input.touches().empty());
+    feed(mouseButton(SDL_MOUSEBUTTONUP, 320, 180));  // the real release, later: nothing held
+    feed(finger(SDL_FINGERUP, 77, 0.5f, 0.5f));
+    world.frames(2);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(DesktopInput, FingersAreTouchesOfTheirOwnAndTapAButton) {
     (void)button();
     feed(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));

@@ -139,6 +139,7 @@ int runDesktop(const AppOptions& options) {
     std::unique_ptr<DebugInspector> inspector;  // made on the first F1: nothing costs while off
     bool inspectorShown = false;
     bool trafficShown = false;  // F2: the host traffic list
+    bool overlayWasShown = false;  // a card or question came up: presses under it are let go
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int drawn = 0;
@@ -149,6 +150,8 @@ int runDesktop(const AppOptions& options) {
         SDL_GetWindowSize(window->window(), &windowW, &windowH);
         const glm::vec2 pixelsPerPoint(static_cast<float>(size.x) / std::max(windowW, 1),
                                        static_cast<float>(size.y) / std::max(windowH, 1));
+        if (host->overlayShown() && !overlayWasShown) events.cancelPointers(input);
+        overlayWasShown = host->overlayShown();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (inspectorShown && inspector->handle(e)) continue;

@@ -25,6 +25,17 @@ std::optional<Key> engineKey(SDL_Keycode key) {
     return std::nullopt;
 }
 
+void SdlInput::cancelPointers(platform::Input& input) {
+    const glm::vec2 away(-1.0e6f, -1.0e6f);
+    if (mouseTouch_ >= 0) {
+        input.queuePointerUp(away);
+        input.queueTouchEnd(mouseTouch_, away);
+        mouseTouch_ = -1;
+    }
+    for (const auto& f : fingers_) input.queueTouchEnd(f.second, away);
+    fingers_.clear();
+}
+
 SdlInput::Request SdlInput::handle(const SDL_Event& e, platform::Input& input,
                                    glm::vec2 pixelsPerPoint, glm::vec2 drawable) {
     const auto mouseAt = [&](int x, int y) {

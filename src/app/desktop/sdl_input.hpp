@@ -28,6 +28,11 @@ public:
     Request handle(const SDL_Event& event, platform::Input& input, glm::vec2 pixelsPerPoint,
                    glm::vec2 drawable);
 
+    /// Lets go of the held left button and of every finger without a click: they are released
+    /// off the screen, where no control is. For something that covers the game and takes the
+    /// pointer (the desktop host's cards), so no press is left held under it.
+    void cancelPointers(platform::Input& input);
+
 private:
     int mouseTouch_ = -1;  ///< the touch id the held left button uses, -1 when up
     std::vector<std::pair<SDL_FingerID, int>> fingers_;
