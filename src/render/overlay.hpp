@@ -18,8 +18,10 @@ struct OverlayItem {
     Kind kind = Kind::Box;
     platform::Rect rect;
     glm::vec4 color{1.0f};  ///< linear
-    /// Text items: laid out in `rect` with the default font, wrapped, aligned as given.
+    /// Text items: laid out in `rect` with the default font, aligned as given; wrapped at the
+    /// rectangle's width unless `wrap` is false (then a line runs on past it).
     std::string text;
+    bool wrap = true;
     int pixelSize = 20;
     bool bold = false;
     platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter;

@@ -597,6 +597,7 @@ void Renderer::emitOverlay(platform::Runtime& runtime, const Overlay& overlay) {
         style.pixelSize = std::clamp(item.pixelSize, 1, 512);
         style.bold = item.bold;
         style.alignment = item.alignment;
+        if (!item.wrap) style.horizontal = platform::HorizontalOverflow::Overflow;
         glyphQuads_.clear();
         (void)textLayout_.layout(atlas_, item.text, style, item.rect, glyphQuads_);
         for (const GlyphQuad& q : glyphQuads_)

@@ -1,6 +1,6 @@
 // The desktop host's overlay drawn over the interface fixture scene: the ad card (its close
-// control not yet usable, one ad waiting), the reward countdown and the real-name question,
-// compared with their reference pictures.
+// control not yet usable, one ad waiting), the reward countdown, the real-name question and
+// F2's traffic list (an answer and an unanswered call), compared with their reference pictures.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@ void call(app::DesktopHost& host, std::string_view method,
 struct Case {
     const char* reference;
     std::function<void(app::DesktopHost&)> setUp;
+    bool traffic = false;  ///< F2's list shown
 };
 
 class HostOverlayScreenshot : public ::testing::TestWithParam<Case> {};
@@ -32,7 +33,7 @@ TEST_P(HostOverlayScreenshot, MatchesItsReference) {
     RenderWorld world("interface.json", screen);
     app::DesktopHost host({}, std::nullopt, std::make_shared<platform::Log>(), nullptr);
     GetParam().setUp(host);
-    const render::Overlay overlay = app::hostOverlay(host, glm::vec2(screen), false);
+    const render::Overlay overlay = app::hostOverlay(host, glm::vec2(screen), GetParam().traffic);
     const render::RgbaImage picture = world.draw(&overlay);
     ASSERT_EQ(picture.width, screen.x);
     const Comparison result = compareWithReference(picture, GetParam().reference);
@@ -52,7 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
                                call(h, "ShowVideo", {"QK_RewardManager", "RewardCallBack", ""});
                                h.advance(2.5);
                            }},
-                      Case{"host_real_name", [](app::DesktopHost& h) { call(h, "RealName"); }}),
+                      Case{"host_real_name", [](app::DesktopHost& h) { call(h, "RealName"); }},
+                      Case{"host_traffic_list",
+                           [](app::DesktopHost& h) {
+                               call(h, "SetEmail", {"QK_EmailManager", "setEmail", "1234567890"});
+                               h.advance(1.25);
+                               try {
+                                   call(h, "ShowBanner");
+                               } catch (const platform::HostCallError&) {
+                               }
+                           },
+                           true}),
     [](const auto& info) { return std::string(info.param.reference); });
 
 }  // namespace

@@ -147,7 +147,7 @@ void trafficList(render::Overlay& out, const DesktopHost& host, glm::vec2 screen
     const float u = unit(screen);
     const int pixels = std::max(10, px(u, 16));
     const float lineHeight = static_cast<float>(pixels) * 1.35f;
-    const Rect panel{{8 * u, 8 * u}, glm::vec2(screen.x * 0.6f, screen.y - 16 * u)};
+    const Rect panel{{8 * u, 8 * u}, screen - glm::vec2(16 * u)};
     box(out, panel, glm::vec4(0, 0, 0, 0.75f));
     text(out, Rect{panel.min + glm::vec2(8 * u, 4 * u), glm::vec2(panel.size.x, lineHeight)},
          "F2 宿主调用", pixels, kBanner, TextAnchor::UpperLeft, true);
@@ -165,6 +165,7 @@ void trafficList(render::Overlay& out, const DesktopHost& host, glm::vec2 screen
         t.pixelSize = pixels;
         t.color = unanswered ? glm::vec4(1.0f, 0.5f, 0.45f, 1.0f) : kWhite;
         t.alignment = TextAnchor::UpperLeft;
+        t.wrap = false;  // one line each; a long one runs off the screen's edge
         out.push_back(std::move(t));
     }
 }
