@@ -28,6 +28,21 @@ namespace app {
 
 namespace {
 
+/// The window and a renderer in its context; false, with one line, when either cannot be made.
+bool openWindow(const GlWindowOptions& options, std::unique_ptr<GlWindow>& window,
+                std::unique_ptr<render::Renderer>& renderer) {
+    try {
+        window = std::make_unique<GlWindow>(options);
+        renderer = std::make_unique<render::Renderer>(render::ShaderTarget::Desktop33);
+        return true;
+    } catch (const std::exception& e) {
+        renderer.reset();  // before the context it was made in
+        window.reset();
+        std::cerr << "cargo-game: cannot open the game's window: " << e.what() << "\n";
+        return false;
+    }
+}
+
 /// Pointer events while the host shows a card or a question: a press acts on it, and none of
 /// them reaches the game. Returns whether the event was taken.
 bool takenByHostOverlay(const SDL_Event& e, DesktopHost& host, glm::vec2 drawable,
@@ -99,15 +114,7 @@ int runDesktop(const AppOptions& options) {
     windowOptions.offscreen = screenshot && !haveDisplay();
     std::unique_ptr<GlWindow> window;
     std::unique_ptr<render::Renderer> renderer;
-    try {
-        window = std::make_unique<GlWindow>(windowOptions);
-        renderer = std::make_unique<render::Renderer>(render::ShaderTarget::Desktop33);
-    } catch (const std::exception& e) {
-        renderer.reset();
-        window.reset();
-        std::cerr << "cargo-game: cannot open the game's window: " << e.what() << "\n";
-        return 1;
-    }
+    if (!openWindow(windowOptions, window, renderer)) return 1;
 
     glm::ivec2 size = window->drawableSize();
     platform::Camera::setScreenSize(size.x, size.y);
@@ -236,15 +243,7 @@ int runAutoplayInWindow(const AppOptions& options, const RunHooks& hooks) {
     windowOptions.vsync = options.vsync;
     std::unique_ptr<GlWindow> window;
     std::unique_ptr<render::Renderer> renderer;
-    try {
-        window = std::make_unique<GlWindow>(windowOptions);
-        renderer = std::make_unique<render::Renderer>(render::ShaderTarget::Desktop33);
-    } catch (const std::exception& e) {
-        renderer.reset();
-        window.reset();
-        std::cerr << "cargo-game: cannot open the game's window: " << e.what() << "\n";
-        return 1;
-    }
+    if (!openWindow(windowOptions, window, renderer)) return 1;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 due = SDL_GetPerformanceCounter();
     // Autoplay's frames are 1/60 s of game time each; shown no faster than that, it plays at
