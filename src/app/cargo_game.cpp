@@ -44,31 +44,21 @@ int runScenarioMode(const AppOptions& options, const RunHooks& hooks,
 
 int runHeadless(const AppOptions& options, const RunHooks& hooks,
                 const std::vector<std::shared_ptr<platform::NativeHost>>& mirrors) {
-    platform::BuildList buildList;
-    try {
-        buildList = platform::BuildList::fromFile(options.scenes);
-    } catch (const std::exception& e) {
-        std::cerr << "cargo-game: " << e.what() << "\n";
-        return 2;
-    }
+    const std::optional<platform::BuildList> buildList = readBuildList(options, std::cerr);
+    if (!buildList) return 2;
     std::vector<std::shared_ptr<platform::LogSink>> sinks = {
         std::make_shared<platform::StderrLogSink>()};
     sinks.insert(sinks.end(), hooks.logSinks.begin(), hooks.logSinks.end());
     platform::Services services;
     try {
-        const std::filesystem::path prefs =
-            options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
-        services = headlessServices(prefs, makeLog(sinks));
+        services = runServices(options, makeLog(sinks));
         if (hooks.host) services.host = hooks.host;
         services.host = withMirrors(services.host, mirrors);
-        if (options.resources)
-            services.resources =
-                std::make_shared<platform::ResourceStore>(*options.resources, services.log);
     } catch (const std::exception& e) {
         std::cerr << "cargo-game: " << e.what() << "\n";
         return 1;
     }
-    auto runtime = createGameRuntime(std::move(services), buildList);
+    auto runtime = createGameRuntime(std::move(services), *buildList);
     std::string error;
     if (!loadFirstScene(*runtime, 0, error)) {
         // A scene that was there and did not load has said why through the log already.

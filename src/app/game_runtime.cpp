@@ -46,6 +46,24 @@ platform::Services headlessServices(const std::filesystem::path& prefsFile,
     return s;
 }
 
+std::optional<platform::BuildList> readBuildList(const AppOptions& options, std::ostream& err) {
+    try {
+        return platform::BuildList::fromFile(options.scenes);
+    } catch (const std::exception& e) {
+        err << "cargo-game: " << e.what() << "\n";
+        return std::nullopt;
+    }
+}
+
+platform::Services runServices(const AppOptions& options, std::shared_ptr<platform::Log> log) {
+    const std::filesystem::path prefs =
+        options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
+    platform::Services services = headlessServices(prefs, log);
+    if (options.resources)
+        services.resources = std::make_shared<platform::ResourceStore>(*options.resources, log);
+    return services;
+}
+
 bool loadFirstScene(platform::Runtime& runtime, int buildIndex, std::string& error) {
     const std::filesystem::path* file = runtime.buildList().at(buildIndex);
     if (!file) {

@@ -8,6 +8,10 @@
 #include <span>
 #include <string>
 
+#include <optional>
+#include <ostream>
+
+#include "app/app_options.hpp"
 #include "platform/scene/runtime.hpp"
 
 namespace app {
@@ -29,6 +33,16 @@ inline constexpr const char* kGameName = "cargo-game";
 /// game's resources. Throws PreferenceStoreError when the store cannot be opened.
 [[nodiscard]] platform::Services headlessServices(const std::filesystem::path& prefsFile,
                                                   std::shared_ptr<platform::Log> log);
+
+/// The build list that --scenes names; nullopt after one line on `err`.
+[[nodiscard]] std::optional<platform::BuildList> readBuildList(const AppOptions& options,
+                                                               std::ostream& err);
+
+/// The services of a run of the game from its command line, writing to `log`: the store at
+/// --prefs (or the player's own), the stored resources of --resources (or the game's), the rest
+/// as headlessServices gives them. Throws as headlessServices does.
+[[nodiscard]] platform::Services runServices(const AppOptions& options,
+                                             std::shared_ptr<platform::Log> log);
 
 /// Loads build index `buildIndex` now, outside a frame, as the first scene of a run. On failure
 /// returns false with the reason in `error` (the runtime's log has the loader's own line).

@@ -79,21 +79,14 @@ bool haveDisplay() {
 }  // namespace
 
 int runDesktop(const AppOptions& options) {
-    platform::BuildList buildList;
-    try {
-        buildList = platform::BuildList::fromFile(options.scenes);
-    } catch (const std::exception& e) {
-        std::cerr << "cargo-game: " << e.what() << "\n";
-        return 2;
-    }
+    const std::optional<platform::BuildList> buildList = readBuildList(options, std::cerr);
+    if (!buildList) return 2;
     const std::shared_ptr<platform::LogSink> sinks[] = {
         std::make_shared<platform::StderrLogSink>()};
     platform::Services services;
     std::shared_ptr<DesktopHost> host;
     try {
-        const std::filesystem::path prefs =
-            options.prefs ? *options.prefs : platform::defaultPreferencePath(kGameName);
-        services = headlessServices(prefs, makeLog(sinks));
+        services = runServices(options, makeLog(sinks));
         host = std::make_shared<DesktopHost>(
             loadDesktopHostSettings(
                 options.hostConfig ? *options.hostConfig : defaultDesktopHostSettingsPath(),
@@ -118,7 +111,7 @@ int runDesktop(const AppOptions& options) {
 
     glm::ivec2 size = window->drawableSize();
     platform::Camera::setScreenSize(size.x, size.y);
-    auto runtime = createGameRuntime(std::move(services), buildList);
+    auto runtime = createGameRuntime(std::move(services), *buildList);
     host->attach(*runtime);
     platform::Camera::setScreenSize(size.x, size.y);
     // Switched on before the first scene loads, which becomes the recording's start.

@@ -36,7 +36,7 @@ public final class HostCallsTest {
         public int SetPolicy(String o, String m, String v, String w) { anyRan = true; return 0; }
     }
 
-    /** A host whose methods exist but report themselves missing, as a stub of a device SDK can. */
+    /** A host whose methods are there but answer that they are missing, as a device host does for a method it has not wired up. */
     public static final class ThrowsNoSuchMethod {
         public void SetEmail(String o, String m, String v) { throw new NoSuchMethodError("SetEmail"); }
         public void SetMoreGame(String o, String m, String v) { throw new NoSuchMethodError("SetMoreGame"); }
