@@ -1,0 +1,15 @@
+"""The gameplay scene's cameras: the follow camera and the intro camera."""
+
+
+def objects():
+    return [{'id': 'mainCamera',
+             'name': 'Main Camera',
+             'tag': 'MainCamera',
+             'transform': {'position': [0, 6, -12], 'rotation': [20, 0, 0]},
+             'components': [{'class': 'Camera'}, {'class': 'FollowCamera'}],
+             'children': [{'name': 'CamPos_1'}, {'name': 'CamPos_2'}, {'name': 'CamPos_3'}]},
+            {'id': 'otherCamera',
+             'name': 'IntroCamera',
+             'active': False,
+             'transform': {'position': [0, 10, -20], 'rotation': [25, 0, 0]},
+             'components': [{'class': 'Camera'}]}]
