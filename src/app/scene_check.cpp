@@ -234,7 +234,15 @@ private:
 
     void checkTag(const Component& c, const ClassNeed& need, const SceneObject* at,
                   const std::string& via) {
-        const std::string& tag = need.names.front();
+        std::string tag;
+        if (need.tagField.empty()) {
+            tag = need.names.front();
+        } else {
+            const platform::FieldInfo* f = field(c, need.tagField);
+            if (!f) return;
+            tag = f->display(c);
+            if (tag.empty()) return;
+        }
         std::vector<const SceneObject*> tagged;
         auto look = [&](const SceneObject& root, const SceneObject* from) {
             forEachBelow(root, [&](const SceneObject& o) {

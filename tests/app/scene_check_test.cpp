@@ -141,6 +141,13 @@ TEST_F(SceneCheckTest, ReportsEachFaultOnceWithItsObject) {
          },
          {"{gameplay}: Vehicles/Truck1: CarCollision needs an object tagged \"luggage\" on or "
           "below Vehicles/Truck1/Wood (\"wood\" names Vehicles/Truck1/Wood)"}},
+        {"a follow camera after a tag nothing carries",
+         [](json&, json& g, json&) {
+             componentOf(objectAt(g, "Main Camera"), "FollowCamera")["fields"]["targetTag"] =
+                 "Trailer";
+         },
+         {"{gameplay}: Main Camera: FollowCamera needs an object tagged \"Trailer\" in the "
+          "scene"}},
         {"the menu's showcase without its tag",
          [](json& m, json&, json&) { objectAt(m, "Showcase")["tag"] = "Untagged"; },
          {"{menu}: MenuManager: MenuManager needs an active object tagged \"Player\" in the "

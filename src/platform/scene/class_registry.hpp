@@ -126,13 +126,14 @@ struct FieldInfo {
 ///     ClassNeed::tag("Pickup").in("levels").below()          under each object the field names
 ///         .carrying({"BoxCollider"}).trigger(true)           ... and that object has a trigger
 ///     ClassNeed::tag("Player").inScene().active()            an active tagged object
+///     ClassNeed::tagNamedBy("targetTag").inScene()           an object with the tag a field holds
 ///     ClassNeed::resource("btnManager", ".json")             a stored resource
 ///     ClassNeed::resourceNamedBy("clip", ".wav")             the resource a text field names
 struct ClassNeed {
     enum class Kind {
         Reference,  ///< `field` is not empty (a list: not empty, and no entry empty)
         Component,  ///< a component of one of `names` at `place`
-        Tag,        ///< an object tagged names[0] at `place`
+        Tag,        ///< an object tagged names[0] (or as `tagField` says) at `place`
         Resource,   ///< the stored resource names[0]; with `field`, only while that text is empty
         ResourceNamedBy,  ///< the stored resource that the text field `field` names, if any
     };
@@ -162,6 +163,8 @@ struct ClassNeed {
     bool whereThere = false;
     /// Resource: the extension added to a name that has none.
     std::string extension;
+    /// Tag: the text field that holds the tag (instead of names[0]); an empty text needs nothing.
+    std::string tagField;
 
     [[nodiscard]] static ClassNeed reference(std::string field) {
         ClassNeed n;
@@ -178,6 +181,12 @@ struct ClassNeed {
         ClassNeed n;
         n.kind = Kind::Tag;
         n.names = {std::move(tag)};
+        return n;
+    }
+    [[nodiscard]] static ClassNeed tagNamedBy(std::string field) {
+        ClassNeed n;
+        n.kind = Kind::Tag;
+        n.tagField = std::move(field);
         return n;
     }
     [[nodiscard]] static ClassNeed resource(std::string name, std::string extension) {

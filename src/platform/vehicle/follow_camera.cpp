@@ -17,6 +17,7 @@ float usable(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 
 void FollowCamera::describe(ClassBuilder<FollowCamera>& c) {
     c.name("FollowCamera")
+        .needs(ClassNeed::tagNamedBy("targetTag").inScene())
         .field<&FollowCamera::targetTag>("targetTag")
         .field<&FollowCamera::distance>("distance")
         .field<&FollowCamera::height>("height")
