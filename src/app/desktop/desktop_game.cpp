@@ -43,12 +43,28 @@ bool openWindow(const GlWindowOptions& options, std::unique_ptr<GlWindow>& windo
     }
 }
 
-/// Pointer events while the host shows a card or a question: a press acts on it, and none of
-/// them reaches the game. Returns whether the event was taken.
+/// Pointer and key events while the host shows a card or a question: a press acts on it, and
+/// none of them reaches the game, as on a phone where the ad covers the game. Escape is the
+/// phone's back button: it closes a card that can be closed. The window's own keys (F1, F2, F11)
+/// and key releases still go through, so a key held when the card came up is let go in the game.
+/// Returns whether the event was taken.
 bool takenByHostOverlay(const SDL_Event& e, DesktopHost& host, glm::vec2 drawable,
                         glm::vec2 pixelsPerPoint) {
     if (!host.overlayShown()) return false;
     switch (e.type) {
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_F1:
+                case SDLK_F2:
+                case SDLK_F11:
+                    return false;
+                case SDLK_ESCAPE:
+                    if (!e.key.repeat && !host.realNameAsked() && host.canClose())
+                        applyHostOverlayAction(host, HostOverlayAction::Close);
+                    return true;
+                default:
+                    return true;
+            }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 const glm::vec2 at = glm::vec2(e.button.x, e.button.y) * pixelsPerPoint;
@@ -70,6 +86,13 @@ bool takenByHostOverlay(const SDL_Event& e, DesktopHost& host, glm::vec2 drawabl
         default:
             return false;
     }
+}
+
+/// Lets go of every key the game sees held, for something that takes the keyboard from it.
+void releaseHeldKeys(platform::Input& input) {
+    for (std::size_t k = 0; k < platform::kKeyCount; ++k)
+        if (input.keyHeld(static_cast<platform::Key>(k)))
+            input.queueKeyUp(static_cast<platform::Key>(k));
 }
 
 bool haveDisplay() {
@@ -140,6 +163,7 @@ int runDesktop(const AppOptions& options) {
     bool inspectorShown = false;
     bool trafficShown = false;  // F2: the host traffic list
     bool overlayWasShown = false;  // a card or question came up: presses under it are let go
+    render::Overlay overlay;       // refilled each frame, its storage kept
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     int drawn = 0;
@@ -150,7 +174,10 @@ int runDesktop(const AppOptions& options) {
         SDL_GetWindowSize(window->window(), &windowW, &windowH);
         const glm::vec2 pixelsPerPoint(static_cast<float>(size.x) / std::max(windowW, 1),
                                        static_cast<float>(size.y) / std::max(windowH, 1));
-        if (host->overlayShown() && !overlayWasShown) events.cancelPointers(input);
+        if (host->overlayShown() && !overlayWasShown) {
+            events.cancelPointers(input);
+            releaseHeldKeys(input);
+        }
         overlayWasShown = host->overlayShown();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -193,7 +220,7 @@ int runDesktop(const AppOptions& options) {
         runtime->frame();
         if (auto* mixer = runtime->findModule<platform::AudioMixer>()) mixer->update();
 
-        const render::Overlay overlay = hostOverlay(*host, glm::vec2(size), trafficShown);
+        fillHostOverlay(*host, glm::vec2(size), trafficShown, overlay);
         renderer->draw(*runtime, size, &overlay);
         if (inspectorShown) inspector->draw(*runtime, seconds);
         if (screenshot && ++drawn >= std::max(options.frames, 1)) {

@@ -51,7 +51,7 @@ std::optional<PlayerKind> parsePlayerKind(std::string_view text) {
     return std::nullopt;
 }
 
-std::string DesktopHost::TrafficLine::text() const {
+std::string DesktopHost::TrafficLine::format() const {
     char time[32];
     std::snprintf(time, sizeof time, "%8.2f s ", seconds);
     std::string t = time + method + "(";
@@ -75,7 +75,8 @@ void DesktopHost::attach(platform::MessageQueue& queue) {
 }
 
 void DesktopHost::record(std::string method, std::vector<std::string> args, std::string outcome) {
-    TrafficLine line{now_, std::move(method), std::move(args), std::move(outcome)};
+    TrafficLine line{now_, std::move(method), std::move(args), std::move(outcome), {}};
+    line.shown = line.format();
     if (log_) log_->info("desktop host: " + line.text());
     traffic_.push_back(std::move(line));
     while (traffic_.size() > kTrafficLines) traffic_.pop_front();

@@ -63,7 +63,9 @@ public:
         std::string method;
         std::vector<std::string> args;
         std::string outcome;  ///< what the host did or answered, "unanswered: ..." when missing
-        [[nodiscard]] std::string text() const;
+        std::string shown;    ///< the line as logged and listed, made once when recorded
+        [[nodiscard]] const std::string& text() const { return shown; }
+        [[nodiscard]] std::string format() const;
     };
 
     /// `player`: the real-name check's answer chosen in advance; nullopt asks each time.

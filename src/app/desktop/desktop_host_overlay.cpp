@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 #include <string>
 
 namespace app {
@@ -57,25 +59,42 @@ DialogLayout dialogLayout(glm::vec2 screen) {
     return l;
 }
 
-void box(render::Overlay& out, Rect r, glm::vec4 c) {
-    Item i;
+/// Writes items into an overlay kept from frame to frame: an item already there is overwritten
+/// (its text keeps its storage), so a card that stays on screen is laid out again without heap
+/// work. Items left over from a longer overlay are dropped by finish().
+class Writer {
+public:
+    explicit Writer(render::Overlay& out) : out_(out) {}
+    Item& next() {
+        if (used_ == out_.size()) out_.emplace_back();
+        return out_[used_++];
+    }
+    void finish() { out_.resize(used_); }
+
+private:
+    render::Overlay& out_;
+    std::size_t used_ = 0;
+};
+
+void box(Writer& out, Rect r, glm::vec4 c) {
+    Item& i = out.next();
     i.kind = Item::Kind::Box;
     i.rect = r;
     i.color = c;
-    out.push_back(std::move(i));
+    i.text.clear();
 }
 
-void text(render::Overlay& out, Rect r, std::string t, int pixels, glm::vec4 c,
-          TextAnchor a = TextAnchor::MiddleCenter, bool bold = false) {
-    Item i;
+void text(Writer& out, Rect r, std::string_view t, int pixels, glm::vec4 c,
+          TextAnchor a = TextAnchor::MiddleCenter, bool bold = false, bool wrap = true) {
+    Item& i = out.next();
     i.kind = Item::Kind::Text;
     i.rect = r;
-    i.text = std::move(t);
+    i.text.assign(t);
     i.pixelSize = std::max(1, pixels);
     i.color = c;
     i.alignment = a;
     i.bold = bold;
-    out.push_back(std::move(i));
+    i.wrap = wrap;
 }
 
 bool inside(const Rect& r, glm::vec2 p) {
@@ -86,7 +105,7 @@ int px(float u, float size) {
     return static_cast<int>(std::lround(size * u));
 }
 
-void momentCard(render::Overlay& out, const DesktopHost& host, glm::vec2 screen) {
+void momentCard(Writer& out, const DesktopHost& host, glm::vec2 screen) {
     const DesktopHost::Moment& m = *host.current();
     const float u = unit(screen);
     const MomentLayout l = momentLayout(screen);
@@ -98,35 +117,34 @@ void momentCard(render::Overlay& out, const DesktopHost& host, glm::vec2 screen)
          video ? "测试激励视频" : "测试广告", px(u, 34), kWhite, TextAnchor::MiddleLeft, true);
     const bool usable = host.canClose();
     box(out, l.close, usable ? kControl : kControlOff);
-    std::string closeText = "关闭";
+    char closeText[48] = "关闭";
     if (video)
-        closeText = "关闭（无奖励）";
+        std::snprintf(closeText, sizeof closeText, "关闭（无奖励）");
     else if (!usable)
-        closeText = "关闭 (" +
-                    std::to_string(
-                        static_cast<int>(std::ceil(DesktopHost::kAdCloseDelay - m.shownSeconds))) +
-                    ")";
+        std::snprintf(closeText, sizeof closeText, "关闭 (%d)",
+                      static_cast<int>(std::ceil(DesktopHost::kAdCloseDelay - m.shownSeconds)));
     text(out, l.close, closeText, px(u, 22), kWhite);
     const Rect body{l.card.min + glm::vec2(0, l.banner.size.y),
                     l.card.size - glm::vec2(0, l.banner.size.y)};
     text(out, Rect{body.min, glm::vec2(body.size.x, body.size.y * 0.5f)}, m.method, px(u, 44), kInk,
          TextAnchor::MiddleCenter, true);
-    std::string line;
+    char line[128] = "";
+    std::size_t used = 0;
     if (video) {
         const int left = static_cast<int>(std::ceil(host.videoSecondsLeft() - 1e-6));
-        line = std::to_string(left) + " 秒后获得奖励";
+        used += static_cast<std::size_t>(
+            std::max(0, std::snprintf(line, sizeof line, "%d 秒后获得奖励", left)));
     }
-    if (host.waiting() > 0) {
-        if (!line.empty()) line += "　";
-        line += "还有 " + std::to_string(host.waiting()) + " 个广告在等待";
-    }
+    if (host.waiting() > 0 && used < sizeof line)
+        std::snprintf(line + used, sizeof line - used, "%s还有 %d 个广告在等待",
+                      used ? "　" : "", static_cast<int>(host.waiting()));
     text(out,
          Rect{body.min + glm::vec2(0, body.size.y * 0.5f),
               glm::vec2(body.size.x, body.size.y * 0.35f)},
          line, px(u, 28), kInk);
 }
 
-void realNameDialog(render::Overlay& out, glm::vec2 screen) {
+void realNameDialog(Writer& out, glm::vec2 screen) {
     const float u = unit(screen);
     const DialogLayout l = dialogLayout(screen);
     box(out, Rect{{0, 0}, screen}, kDim);
@@ -143,7 +161,7 @@ void realNameDialog(render::Overlay& out, glm::vec2 screen) {
     }
 }
 
-void trafficList(render::Overlay& out, const DesktopHost& host, glm::vec2 screen) {
+void trafficList(Writer& out, const DesktopHost& host, glm::vec2 screen) {
     const float u = unit(screen);
     const int pixels = std::max(10, px(u, 16));
     const float lineHeight = static_cast<float>(pixels) * 1.35f;
@@ -158,25 +176,27 @@ void trafficList(render::Overlay& out, const DesktopHost& host, glm::vec2 screen
     float y = panel.min.y + 4 * u + lineHeight;
     for (std::size_t i = first; i < lines.size(); ++i, y += lineHeight) {
         const bool unanswered = lines[i].outcome.rfind("unanswered", 0) == 0;
-        Item t;
-        t.kind = Item::Kind::Text;
-        t.rect = Rect{{panel.min.x + 8 * u, y}, glm::vec2(panel.size.x - 16 * u, lineHeight)};
-        t.text = lines[i].text();
-        t.pixelSize = pixels;
-        t.color = unanswered ? glm::vec4(1.0f, 0.5f, 0.45f, 1.0f) : kWhite;
-        t.alignment = TextAnchor::UpperLeft;
-        t.wrap = false;  // one line each; a long one runs off the screen's edge
-        out.push_back(std::move(t));
+        // One line each; a long one runs off the screen's edge.
+        text(out, Rect{{panel.min.x + 8 * u, y}, glm::vec2(panel.size.x - 16 * u, lineHeight)},
+             lines[i].text(), pixels, unanswered ? glm::vec4(1.0f, 0.5f, 0.45f, 1.0f) : kWhite,
+             TextAnchor::UpperLeft, false, false);
     }
 }
 
 }  // namespace
 
-render::Overlay hostOverlay(const DesktopHost& host, glm::vec2 screen, bool traffic) {
-    render::Overlay out;
+void fillHostOverlay(const DesktopHost& host, glm::vec2 screen, bool traffic,
+                     render::Overlay& overlay) {
+    Writer out(overlay);
     if (host.current()) momentCard(out, host, screen);
     if (host.realNameAsked()) realNameDialog(out, screen);
     if (traffic) trafficList(out, host, screen);
+    out.finish();
+}
+
+render::Overlay hostOverlay(const DesktopHost& host, glm::vec2 screen, bool traffic) {
+    render::Overlay out;
+    fillHostOverlay(host, screen, traffic, out);
     return out;
 }
 

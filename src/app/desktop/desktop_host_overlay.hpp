@@ -19,6 +19,11 @@ enum class HostOverlayAction { None, Close, Adult, Minor, Unregistered };
 /// The overlay for the host's state on a screen of `screen` pixels; `traffic` adds the list.
 [[nodiscard]] render::Overlay hostOverlay(const DesktopHost& host, glm::vec2 screen, bool traffic);
 
+/// The same into `out`, whose items (and their texts' storage) are reused: the window keeps one
+/// and refills it each frame, so an overlay that stays on screen costs no heap work per frame.
+void fillHostOverlay(const DesktopHost& host, glm::vec2 screen, bool traffic,
+                     render::Overlay& out);
+
 /// What a press at `point` (screen pixels) does: nullopt when nothing of the host takes the
 /// pointer (the game gets the press), None for a press on the overlay away from its controls.
 /// The close control counts only once the card can be closed.
