@@ -7,13 +7,14 @@
 
 #include <SDL.h>
 
+#include "app/autoplay.hpp"
 #include "app/desktop/debug_inspector.hpp"
 #include "app/desktop/desktop_host.hpp"
 #include "app/desktop/desktop_host_overlay.hpp"
 #include "app/desktop/gl_window.hpp"
+#include "app/desktop/host_overlay_input.hpp"
 #include "app/desktop/sdl_audio_output.hpp"
 #include "app/desktop/sdl_input.hpp"
-#include "app/autoplay.hpp"
 #include "app/game_runtime.hpp"
 #include "app/session_recorder.hpp"
 #include "platform/audio/audio.hpp"
@@ -41,58 +42,6 @@ bool openWindow(const GlWindowOptions& options, std::unique_ptr<GlWindow>& windo
         std::cerr << "cargo-game: cannot open the game's window: " << e.what() << "\n";
         return false;
     }
-}
-
-/// Pointer and key events while the host shows a card or a question: a press acts on it, and
-/// none of them reaches the game, as on a phone where the ad covers the game. Escape is the
-/// phone's back button: it closes a card that can be closed. The window's own keys (F1, F2, F11)
-/// and key releases still go through, so a key held when the card came up is let go in the game.
-/// Returns whether the event was taken.
-bool takenByHostOverlay(const SDL_Event& e, DesktopHost& host, glm::vec2 drawable,
-                        glm::vec2 pixelsPerPoint) {
-    if (!host.overlayShown()) return false;
-    switch (e.type) {
-        case SDL_KEYDOWN:
-            switch (e.key.keysym.sym) {
-                case SDLK_F1:
-                case SDLK_F2:
-                case SDLK_F11:
-                    return false;
-                case SDLK_ESCAPE:
-                    if (!e.key.repeat && !host.realNameAsked() && host.canClose())
-                        applyHostOverlayAction(host, HostOverlayAction::Close);
-                    return true;
-                default:
-                    return true;
-            }
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                const glm::vec2 at = glm::vec2(e.button.x, e.button.y) * pixelsPerPoint;
-                if (auto action = hostOverlayPress(host, drawable, at))
-                    applyHostOverlayAction(host, *action);
-            }
-            return true;
-        case SDL_FINGERDOWN:
-            if (auto action = hostOverlayPress(host, drawable,
-                                               glm::vec2(e.tfinger.x, e.tfinger.y) * drawable))
-                applyHostOverlayAction(host, *action);
-            return true;
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            return true;
-        default:
-            return false;
-    }
-}
-
-/// Lets go of every key the game sees held, for something that takes the keyboard from it.
-void releaseHeldKeys(platform::Input& input) {
-    for (std::size_t k = 0; k < platform::kKeyCount; ++k)
-        if (input.keyHeld(static_cast<platform::Key>(k)))
-            input.queueKeyUp(static_cast<platform::Key>(k));
 }
 
 bool haveDisplay() {
@@ -161,7 +110,7 @@ int runDesktop(const AppOptions& options) {
     SdlInput events;
     std::unique_ptr<DebugInspector> inspector;  // made on the first F1: nothing costs while off
     bool inspectorShown = false;
-    bool trafficShown = false;  // F2: the host traffic list
+    bool trafficShown = false;     // F2: the host traffic list
     bool overlayWasShown = false;  // a card or question came up: presses under it are let go
     render::Overlay overlay;       // refilled each frame, its storage kept
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -237,7 +186,8 @@ int runDesktop(const AppOptions& options) {
     if (recorder) {
         try {
             recorder->write(*options.record);
-            std::cerr << "cargo-game: the session is recorded in " << options.record->string() << "\n";
+            std::cerr << "cargo-game: the session is recorded in " << options.record->string()
+                      << "\n";
         } catch (const std::exception& e) {
             std::cerr << "cargo-game: " << e.what() << "\n";
             status = 1;

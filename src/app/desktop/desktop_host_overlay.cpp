@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -136,8 +136,8 @@ void momentCard(Writer& out, const DesktopHost& host, glm::vec2 screen) {
             std::max(0, std::snprintf(line, sizeof line, "%d 秒后获得奖励", left)));
     }
     if (host.waiting() > 0 && used < sizeof line)
-        std::snprintf(line + used, sizeof line - used, "%s还有 %d 个广告在等待",
-                      used ? "　" : "", static_cast<int>(host.waiting()));
+        std::snprintf(line + used, sizeof line - used, "%s还有 %d 个广告在等待", used ? "　" : "",
+                      static_cast<int>(host.waiting()));
     text(out,
          Rect{body.min + glm::vec2(0, body.size.y * 0.5f),
               glm::vec2(body.size.x, body.size.y * 0.35f)},
