@@ -93,7 +93,7 @@ def _service_entries():
     policy = plain_button('QK_PolicyManager', rect(anchor=(0, 0), pos=(192, 44), size=(160, 58)),
                           '隐私政策', srgb(0.36, 0.38, 0.44, 0.92), size=30)
     policy['components'].append({'class': 'PolicyManager', 'fields': {'TestValue': '1'}})
-    return layer('ServiceCanvas', 2, children=[more, policy, email])
+    return layer('ServiceCanvas', 2, children=[email, more, policy])
 
 
 def objects():
