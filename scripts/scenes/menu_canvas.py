@@ -6,6 +6,7 @@ everything sits against the corner or edge it belongs to and the middle keeps cl
 vehicle on show.
 """
 
+from framework_panels import layer
 from scenelib import srgb, image, rect, text, ui
 
 WHITE = srgb(1, 1, 1, 1)
@@ -24,16 +25,6 @@ def _darker(color, k=0.55):
 
 def _lighter(color, k=0.35):
     return tuple(round(c + (1 - c) * k, 3) for c in color[:3]) + (1,)
-
-
-def layer(name, order, children):
-    return {'name': name,
-            'components': [{'class': 'RectLayout'},
-                           {'class': 'InterfaceLayer',
-                            'fields': {'drawOrder': order, 'scaleMode': 'ScaleWithScreenSize',
-                                       'referenceResolution': [1280, 720],
-                                       'matchWidthOrHeight': 0.5}}],
-            'children': children}
 
 
 def button(name, layout, color, caption, size, on_click, ident=None, active=None, extra=(),
@@ -186,7 +177,7 @@ def _settings():
                text('音量：6', 28, WHITE, align='MiddleRight', outline=INK), ident='volumeLabel')
     backdrop = ui('Backdrop', rect(anchor=(1, 1), pos=(-16, -16), size=(270, 166)),
                   image(srgb(0.05, 0.07, 0.12, 0.55)))
-    return layer('SettingsCanvas', 1, [
+    return layer('SettingsCanvas', 1, children=[
         {'name': 'MusicSetting',
          'components': [{'class': 'QK_MusicSetting',
                          'fields': {'_BGMController': 'musicSwitch', '_volumeValue': 'volumeLabel',
@@ -195,4 +186,4 @@ def _settings():
 
 
 def objects():
-    return [layer('MenuCanvas', 0, [_main_panel(), _levels_panel()]), _settings()]
+    return [layer('MenuCanvas', 0, children=[_main_panel(), _levels_panel()]), _settings()]
