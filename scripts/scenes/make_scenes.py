@@ -20,8 +20,9 @@ sys.path.insert(0, str(HERE))
 
 import scenelib  # noqa: E402
 import gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels  # noqa: E402,E401
-import gameplay_effects, gameplay_canvas  # noqa: E402,E401
+import gameplay_effects, gameplay_canvas, gameplay_framework  # noqa: E402,E401
 import menu_showcase, menu_manager, menu_canvas, menu_framework  # noqa: E402,E401
+import menu_world  # noqa: E402
 
 
 def _ordered(parts, order):
@@ -43,18 +44,19 @@ def scenes():
         "format": 1,
         "name": "Menu",
         "objects": _ordered(
-            [menu_showcase, menu_manager, menu_canvas, menu_framework],
-            ["Main Camera", "MenuManager", "Showcase", "MenuCanvas", "QK_BGM Manager",
-             "SettingsCanvas", "QK_ADManager"]),
+            [menu_world, menu_showcase, menu_manager, menu_canvas, menu_framework],
+            ["Main Camera", "Sun", "MenuWorld", "MenuManager", "Showcase", "MenuCanvas",
+             "QK_BGM Manager", "SettingsCanvas", "QK_ADManager", "ServiceCanvas",
+             "Anti_addiction", "QK_PausePanelManager"]),
     }
     gameplay = {
         "format": 1,
         "name": "Gameplay",
         "objects": _ordered(
             [gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels,
-             gameplay_effects, gameplay_canvas],
+             gameplay_effects, gameplay_canvas, gameplay_framework],
             ["Main Camera", "IntroCamera", "GamePlayManager", "Vehicles", "Levels",
-             "EndingPoint", "Effects", "GameCanvas"]),
+             "EndingPoint", "Effects", "GameCanvas", "Reminder"]),
     }
     return {"menu.json": menu, "gameplay.json": gameplay}
 

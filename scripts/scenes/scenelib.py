@@ -65,3 +65,76 @@ def dumps(document):
     _write(document, 0, out)
     out.append("\n")
     return "".join(out)
+
+
+# --- small builders for interface objects and shapes ---------------------------------------
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=None, pivot=None, stretch=False):
+    """A RectLayout: anchored at one point (`anchor`, pivot defaults to it), or `stretch`ed over
+    its parent with `size` as the inset sum (0, 0: the parent's whole rectangle)."""
+    if stretch:
+        return {'class': 'RectLayout',
+                'fields': {'anchorMin': [0, 0], 'anchorMax': [1, 1],
+                           'sizeDelta': list(size or (0, 0))}}
+    fields = {'anchorMin': list(anchor), 'anchorMax': list(anchor),
+              'pivot': list(pivot if pivot is not None else anchor),
+              'anchoredPosition': list(pos), 'sizeDelta': list(size or (100, 100))}
+    return {'class': 'RectLayout', 'fields': fields}
+
+
+def text(value, size=40, color=(1, 1, 1, 1), align='MiddleCenter', bold=True, outline=None,
+         **extra):
+    """A TextLabel component (plus an Outline when `outline` gives its colour)."""
+    fields = {'text': value, 'fontSize': size, 'bold': bold, 'color': list(color),
+              'alignment': align}
+    fields.update(extra)
+    parts = [{'class': 'TextLabel', 'fields': fields}]
+    if outline is not None:
+        parts.append({'class': 'Outline', 'fields': {'color': list(outline), 'offset': [2, -2]}})
+    return parts
+
+
+def image(color, **extra):
+    fields = {'color': list(color)}
+    fields.update(extra)
+    return {'class': 'Image', 'fields': fields}
+
+
+def ui(name, layout, *components, children=(), active=None, ident=None):
+    """An interface object: a name, its RectLayout, further components and children."""
+    obj = {}
+    if ident is not None:
+        obj['id'] = ident
+    obj['name'] = name
+    if active is not None:
+        obj['active'] = active
+    flat = [layout]
+    for c in components:
+        flat.extend(c if isinstance(c, list) else [c])
+    obj['components'] = flat
+    if children:
+        obj['children'] = list(children)
+    return obj
+
+
+def shape(name, kind, position, scale, color, rotation=None, children=(), shadows=True, **extra):
+    """A scene object drawn as one of the renderer's shapes."""
+    transform = {'position': list(position), 'scale': list(scale)}
+    if rotation is not None:
+        transform['rotation'] = list(rotation)
+    fields = {'shape': kind, 'color': list(color)}
+    if not shadows:
+        fields['castShadows'] = False
+    fields.update(extra)
+    obj = {'name': name, 'transform': transform,
+           'components': [{'class': 'MeshRenderer', 'fields': fields}]}
+    if children:
+        obj['children'] = list(children)
+    return obj
+
+
+def srgb(r, g, b, a=1):
+    """A colour as a picture shows it (sRGB 0..1) in the linear form the scene files take."""
+    def lin(c):
+        return round(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4, 4)
+    return (lin(r), lin(g), lin(b), a)

@@ -11,7 +11,6 @@ namespace screens {
 void TipTimer::describe(platform::ClassBuilder<TipTimer>& c) {
     c.name("TipTimer")
         .needs(platform::ClassNeed::reference("Confirm_btn"))
-        .needs(platform::ClassNeed::component({"QK_CanvasController"}).inScene())
         .field<&TipTimer::TipPanel>("TipPanel")
         .field<&TipTimer::Confirm_btn>("Confirm_btn")
         .field<&TipTimer::Confirm_Text>("Confirm_Text")

@@ -50,7 +50,9 @@ TEST_F(AutoplayTest, UnlocksTheVehicleByTheRewardVideoAndCompletesEachLevelInTur
         EXPECT_TRUE(r.cargoKept);
         EXPECT_EQ(r.vehicle, 2);
         EXPECT_GT(r.seconds, 5.0);
-        EXPECT_EQ(r.hostCalls, 3u);  // "ShowStart", "ShowADOnFinish", "ShowNext"
+        // "ShowStart", "ShowADOnFinish", "ShowNext", then the menu's service entries registering
+        // again ("SetEmail", "SetMoreGame", "SetPolicy").
+        EXPECT_EQ(r.hostCalls, 6u);
     }
     EXPECT_TRUE(report.allCompleted());
     platform::PreferenceStore& prefs = world_->runtime().preferences();

@@ -26,7 +26,8 @@ public final class EndToEndTest {
             Session.frames(2);
             Session.tap(Session.NEXT_CAR);
             Session.tap(Session.UNLOCK_BY_VIDEO);
-            Check.equal(List.of("ShowADOnSelectCar", "ShowVideo"), host.methods(), "host calls");
+            Check.equal(List.of("SetEmail", "SetMoreGame", "SetPolicy", "RealName", "ShowADOnSelectCar",
+                    "ShowVideo"), host.methods(), "host calls");
             Check.isTrue(answering[0] != null, "the host was asked for the video");
             if (answering[0] == null) return;
             Check.isTrue(Session.framesUntil(() -> !answering[0].isAlive()), "the host answered");

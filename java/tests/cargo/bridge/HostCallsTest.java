@@ -66,7 +66,12 @@ public final class HostCallsTest {
             Session.frames(2);
             Session.tap(Session.NEXT_CAR);
             Session.tap(Session.UNLOCK_BY_VIDEO);
-            Check.equal(List.of("ShowADOnSelectCar", "ShowVideo \"QK_RewardManager\" \"RewardCallBack\" \"\""),
+            // The menu's service entries register and the limiter asks for the real-name check as
+            // the menu starts; then the carousel's step and the unlock.
+            Check.equal(List.of("SetEmail \"QK_EmailManager\" \"setEmail\" \"1234567890\"",
+                            "SetMoreGame \"QK_MoreGameManager\" \"setMoreGame\" \"1\"",
+                            "SetPolicy \"QK_PolicyManager\" \"setPolicy\" \"1\"", "RealName",
+                            "ShowADOnSelectCar", "ShowVideo \"QK_RewardManager\" \"RewardCallBack\" \"\""),
                     host.calls().stream().map(RecordingHost.Call::traceLine).toList(), "the menu's calls");
             GameBridge.stop();
         });

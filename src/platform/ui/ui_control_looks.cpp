@@ -1,0 +1,58 @@
+#include "platform/ui/ui_control_looks.hpp"
+
+#include "platform/scene/field_codec.hpp"
+#include "platform/ui/ui_controls.hpp"
+#include "platform/ui/ui_rect_layout.hpp"
+
+namespace platform {
+
+void InteractableLook::describe(ClassBuilder<InteractableLook>& c) {
+    c.name("InteractableLook")
+        .field<&InteractableLook::whenInteractable>("whenInteractable")
+        .field<&InteractableLook::whenNotInteractable>("whenNotInteractable");
+}
+
+void InteractableLook::onStarted() {
+    shown_ = -1;
+    lateStep();
+}
+
+void InteractableLook::lateStep() {
+    const Selectable* control = object().getComponent<Selectable>();
+    if (!control) return;
+    const int state = control->interactable() ? 1 : 0;
+    if (state == shown_) return;
+    shown_ = state;
+    if (SceneObject* o = whenInteractable.get()) o->setActive(state == 1);
+    if (SceneObject* o = whenNotInteractable.get()) o->setActive(state == 0);
+}
+
+void SliderFill::describe(ClassBuilder<SliderFill>& c) {
+    c.name("SliderFill").field<&SliderFill::fill>("fill");
+}
+
+void SliderFill::onStarted() {
+    shown_ = -1.0f;
+    lateStep();
+}
+
+void SliderFill::lateStep() {
+    const Slider* slider = object().getComponent<Slider>();
+    SceneObject* target = fill.get();
+    RectLayout* rect = target ? target->getComponent<RectLayout>() : nullptr;
+    if (!slider || !rect) return;
+    const float t = slider->normalizedValue();
+    if (t == shown_) return;
+    shown_ = t;
+    glm::vec2 lo{0.0f}, hi{1.0f};
+    switch (slider->direction) {
+        case SliderDirection::LeftToRight: hi.x = t; break;
+        case SliderDirection::RightToLeft: lo.x = 1.0f - t; break;
+        case SliderDirection::BottomToTop: hi.y = t; break;
+        case SliderDirection::TopToBottom: lo.y = 1.0f - t; break;
+    }
+    rect->anchorMin = lo;
+    rect->anchorMax = hi;
+}
+
+}  // namespace platform
