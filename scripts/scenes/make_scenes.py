@@ -20,7 +20,7 @@ sys.path.insert(0, str(HERE))
 
 import scenelib  # noqa: E402
 import gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels  # noqa: E402,E401
-import gameplay_effects, gameplay_canvas  # noqa: E402,E401
+import gameplay_effects, gameplay_canvas, gameplay_world  # noqa: E402,E401
 import menu_showcase, menu_manager, menu_canvas, menu_framework  # noqa: E402,E401
 
 
@@ -52,8 +52,8 @@ def scenes():
         "name": "Gameplay",
         "objects": _ordered(
             [gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels,
-             gameplay_effects, gameplay_canvas],
-            ["Main Camera", "IntroCamera", "GamePlayManager", "Vehicles", "Levels",
+             gameplay_effects, gameplay_canvas, gameplay_world],
+            ["Main Camera", "IntroCamera", "World", "GamePlayManager", "Vehicles", "Levels",
              "EndingPoint", "Effects", "GameCanvas"]),
     }
     return {"menu.json": menu, "gameplay.json": gameplay}

@@ -65,3 +65,19 @@ def dumps(document):
     _write(document, 0, out)
     out.append("\n")
     return "".join(out)
+
+
+def shape(name, kind, color, position, scale=None, rotation=None, components=(), **extra):
+    """An object drawn as one of the renderer's shapes ("Box", "Cylinder", "Sphere", "Plane"),
+    with any further components after its MeshRenderer; `extra` adds object keys (tag, id...)."""
+    transform = {"position": [round(v, 4) for v in position]}
+    if rotation is not None:
+        transform["rotation"] = [round(v, 4) for v in rotation]
+    if scale is not None:
+        transform["scale"] = [round(v, 4) for v in scale]
+    obj = {"name": name}
+    obj.update(extra)
+    obj["transform"] = transform
+    obj["components"] = [{"class": "MeshRenderer",
+                          "fields": {"shape": kind, "color": list(color)}}] + list(components)
+    return obj
