@@ -28,6 +28,7 @@ GRASS = (0.22, 0.42, 0.12, 1)
 WATER = (0.12, 0.36, 0.55, 0.6)
 RIVERBED = (0.08, 0.12, 0.1, 1)
 CONCRETE = (0.6, 0.6, 0.58, 1)
+DECK = (0.3, 0.29, 0.27, 1)
 RAIL = (0.85, 0.85, 0.8, 1)
 ORANGE = (1, 0.42, 0.05, 1)
 YELLOW = (1, 0.8, 0.05, 1)
@@ -176,7 +177,7 @@ def road(route, frame):
         back, ahead = _joint_extension(route, i, 0), _joint_extension(route, i, 1)
         centre, rot, scale = _box_along(a, b, ROAD_WIDTH, SLAB, 0.0, back, ahead)
         name = {'road': 'Segment', 'bridge': 'BridgeDeck', 'ford': 'Ford'}[kind]
-        colour = CONCRETE if kind == 'bridge' else ASPHALT
+        colour = DECK if kind == 'bridge' else ASPHALT
         objects.append(shape(f'{name}{i + 1}', 'Box', colour, frame.point(centre), scale=scale,
                              rotation=(rot[0], frame.yaw(rot[1]), 0),
                              components=[solid(), failing()]))
