@@ -1,167 +1,515 @@
-"""The three levels of the gameplay scene and the ending point."""
+"""The three levels of the gameplay scene and the ending point.
+
+Each level is a route driven like a turtle from its start marker: straight legs (level or on a
+slope), turns made of short chords, a ford or a bridge where it crosses its river. From the route
+come the road segments (solid boxes the wheels run on), the embankments under raised road, the
+river (a gap in the ground with a see-through water surface tagged "Water"), the waypoints the
+autopilot follows, and where the pickup, the resume points, the obstacles and the ending point go.
+
+Cargo must not touch anything but the vehicle's bed: ground, road, embankments, railings and
+obstacles all carry `LevelFailed`. A vehicle or a piece that falls into the river sinks into the
+failure zone of the level run manager (gameplay_manager.py) below the world.
+
+Sections: colours · the route · the road · the river · furniture (bay, checkpoints, gate,
+obstacles) · scenery · the levels.
+"""
+
+import math
+import random
+
+from scenelib import solid as shape
+
+# Colours (linear RGBA) -------------------------------------------------------------------------
+
+ASPHALT = (0.11, 0.11, 0.12, 1)
+LINE = (0.85, 0.82, 0.6, 1)
+EARTH = (0.36, 0.25, 0.15, 1)
+GRASS = (0.22, 0.42, 0.12, 1)
+WATER = (0.12, 0.36, 0.55, 0.6)
+RIVERBED = (0.08, 0.12, 0.1, 1)
+CONCRETE = (0.6, 0.6, 0.58, 1)
+DECK = (0.3, 0.29, 0.27, 1)
+RAIL = (0.85, 0.85, 0.8, 1)
+ORANGE = (1, 0.42, 0.05, 1)
+YELLOW = (1, 0.8, 0.05, 1)
+GREEN = (0.1, 0.75, 0.25, 1)
+WHITE = (0.95, 0.95, 0.95, 1)
+BLACK = (0.05, 0.05, 0.05, 1)
+RED = (0.85, 0.08, 0.06, 1)
+TRUNK = (0.3, 0.18, 0.08, 1)
+LEAVES = ((0.1, 0.35, 0.08, 1), (0.16, 0.42, 0.1, 1), (0.08, 0.28, 0.1, 1))
+ROCK = (0.42, 0.4, 0.38, 1)
+WOOD = (0.55, 0.36, 0.18, 1)
+
+ROAD_WIDTH = 8.0
+SLAB = 0.5          # thickness of the road slab, metres
+GROUND_TOP = -0.3   # the grass lies this far below level road
+CHORD_DEGREES = 15  # a turn is made of chords turning at most this much each
+
+
+def failing():
+    return {'class': 'LevelFailed',
+            'fields': {'gameplayPanel': 'gameplayPanel', 'failPanel': 'failPanel'}}
+
+
+def solid():
+    return {'class': 'BoxCollider'}
+
+
+# The route -------------------------------------------------------------------------------------
+
+class Route:
+    """Walks the road's centre line (the top of the road) from a start pose. `segments` holds
+    (from, to, kind) with world points (x, y, z); kind is "road", "bridge" or "ford"."""
+
+    def __init__(self, x, z, heading=0.0):
+        self.p = (x, 0.0, z)
+        self.heading = heading  # degrees, 0 along +z, 90 along +x
+        self.start = (self.p, heading)
+        self.marks = {}
+        # An apron behind the start marker, so that the rear wheels start on the road too.
+        fx, fz = self.forward()
+        self.segments = [((x - fx * 10, 0.0, z - fz * 10), self.p, 'road')]
+
+    def forward(self, heading=None):
+        h = math.radians(self.heading if heading is None else heading)
+        return math.sin(h), math.cos(h)
+
+    def straight(self, length, rise=0.0, kind='road', pieces=None):
+        pieces = pieces or max(1, round(length / 12))
+        fx, fz = self.forward()
+        for _ in range(pieces):
+            x, y, z = self.p
+            q = (x + fx * length / pieces, y + rise / pieces, z + fz * length / pieces)
+            self.segments.append((self.p, q, kind))
+            self.p = q
+        return self
+
+    def turn(self, degrees, radius, outside=None):
+        """A bend; with `outside`, marks `outside`1.. on the outer kerb at each chord's end but
+        the last (where obstacles catch a vehicle that runs wide)."""
+        steps = max(1, math.ceil(abs(degrees) / CHORD_DEGREES))
+        step = degrees / steps
+        chord = 2 * radius * math.sin(math.radians(abs(step)) / 2)
+        for k in range(steps):
+            if outside and k:
+                self.mark(f'{outside}{k}', side=-math.copysign(ROAD_WIDTH / 2 + 1.4, degrees))
+            fx, fz = self.forward(self.heading + step / 2)
+            x, y, z = self.p
+            q = (x + fx * chord, y, z + fz * chord)
+            self.segments.append((self.p, q, 'road'))
+            self.p = q
+            self.heading += step
+        return self
+
+    def mark(self, name, back=0.0, side=0.0):
+        """Remembers the pose `back` metres behind the current point along the heading and
+        `side` metres to its right."""
+        fx, fz = self.forward()
+        x, y, z = self.p
+        self.marks[name] = ((x - fx * back + fz * side, y, z - fz * back - fx * side),
+                            self.heading)
+        return self
+
+    def waypoints(self, spacing=6.0, beyond=4.0):
+        """Points along the centre line, about `spacing` apart, ending `beyond` metres past the
+        end (the vehicle stops short of its last point)."""
+        points = [self.start[0]]
+        for a, b, _ in self.segments[1:]:
+            n = max(1, round(math.dist(a, b) / spacing))
+            points += [tuple(a[i] + (b[i] - a[i]) * k / n for i in range(3)) for k in range(1, n + 1)]
+        fx, fz = self.forward()
+        x, y, z = self.p
+        return points[1:] + [(x + fx * beyond, y, z + fz * beyond)]
+
+
+class Frame:
+    """Converts world poses into poses under a level root at (x, 0, z) turned by `heading`."""
+
+    def __init__(self, origin, heading):
+        self.origin = origin
+        self.heading = heading
+
+    def point(self, p):
+        dx, dy, dz = p[0] - self.origin[0], p[1] - self.origin[1], p[2] - self.origin[2]
+        h = math.radians(self.heading)
+        return (dx * math.cos(h) - dz * math.sin(h), dy, dx * math.sin(h) + dz * math.cos(h))
+
+    def yaw(self, heading):
+        return heading - self.heading
+
+
+# The road --------------------------------------------------------------------------------------
+
+def _joint_extension(route, index, end):
+    """How far segment `index` reaches past its `end` (0 start, 1 end) so that the outside of a
+    turn has no gap: half the road's width times the tangent of half the change of heading."""
+    other = index - 1 if end == 0 else index + 1
+    if other < 0 or other >= len(route.segments):
+        return 0.0
+    def heading(seg):
+        a, b, _ = seg
+        return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+    change = abs((heading(route.segments[index]) - heading(route.segments[other]) + 180) % 360 - 180)
+    return ROAD_WIDTH / 2 * math.tan(math.radians(change) / 2) + (0.05 if change > 0.1 else 0.0)
+
+
+def _box_along(a, b, width, thickness, top_drop, back, ahead):
+    """Position, rotation and scale of a box whose top centre line runs from a to b (lowered by
+    `top_drop`), reaching `back` before a and `ahead` past b."""
+    dx, dy, dz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
+    flat = math.hypot(dx, dz)
+    length = math.hypot(flat, dy)
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.atan2(dy, flat))
+    f = (dx / length, dy / length, dz / length)
+    # The box's own up: forward turned up by 90 degrees within the vertical plane.
+    up = (-dx / flat * dy / length, flat / length, -dz / flat * dy / length)
+    shift = (ahead - back) / 2
+    centre = tuple((a[i] + b[i]) / 2 + f[i] * shift - up[i] * (top_drop + thickness / 2)
+                   for i in range(3))
+    return centre, (pitch, yaw, 0), (width, thickness, length + back + ahead)
+
+
+def road(route, frame):
+    objects = []
+    for i, (a, b, kind) in enumerate(route.segments):
+        back, ahead = _joint_extension(route, i, 0), _joint_extension(route, i, 1)
+        centre, rot, scale = _box_along(a, b, ROAD_WIDTH, SLAB, 0.0, back, ahead)
+        name = {'road': 'Segment', 'bridge': 'BridgeDeck', 'ford': 'Ford'}[kind]
+        colour = DECK if kind == 'bridge' else ASPHALT
+        objects.append(shape(f'{name}{i + 1}', 'Box', colour, frame.point(centre), scale=scale,
+                             rotation=(rot[0], frame.yaw(rot[1]), 0),
+                             components=[solid(), failing()]))
+        # A dashed centre line on the slab.
+        mid = tuple((a[k] + b[k]) / 2 for k in range(3))
+        objects.append(shape(f'Line{i + 1}', 'Plane', LINE,
+                             frame.point((mid[0], mid[1] + 0.02, mid[2])),
+                             scale=(0.18, 1, math.dist(a, b) * 0.45),
+                             rotation=(rot[0], frame.yaw(rot[1]), 0)))
+        high = max(a[1], b[1])
+        if kind == 'road' and high > 0.35:
+            # An earth embankment under raised road, down below the grass.
+            depth = high - GROUND_TOP + 0.6
+            centre, rot, scale = _box_along(a, b, ROAD_WIDTH + 3, depth, SLAB, back, ahead)
+            objects.append(shape(f'Embankment{i + 1}', 'Box', EARTH, frame.point(centre),
+                                 scale=scale, rotation=(rot[0], frame.yaw(rot[1]), 0),
+                                 components=[solid(), failing()]))
+        if kind == 'bridge':
+            objects += bridge_parts(i, a, b, frame)
+    return {'name': 'Road', 'children': objects}
+
+
+def bridge_parts(i, a, b, frame):
+    """Railings either side of a bridge segment (obstacles the cargo must not touch) and a pier
+    under its middle, down into the riverbed."""
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    length = math.hypot(dx, dz)
+    rx, rz = dz / length, -dx / length  # to the right of the direction of travel
+    yaw = frame.yaw(math.degrees(math.atan2(dx, dz)))
+    mid = tuple((a[k] + b[k]) / 2 for k in range(3))
+    parts = []
+    for side, name in ((1, 'RailRight'), (-1, 'RailLeft')):
+        p = (mid[0] + rx * side * (ROAD_WIDTH / 2 - 0.15), mid[1] + 0.55,
+             mid[2] + rz * side * (ROAD_WIDTH / 2 - 0.15))
+        parts.append(shape(f'{name}{i + 1}', 'Box', RAIL, frame.point(p),
+                           scale=(0.3, 1.1, length + 0.2), rotation=(0, yaw, 0),
+                           components=[solid(), failing()]))
+    parts.append(shape(f'Pier{i + 1}', 'Box', CONCRETE,
+                       frame.point((mid[0], mid[1] - 4.5, mid[2])),
+                       scale=(ROAD_WIDTH - 1, 8, 1.2), rotation=(0, yaw, 0)))
+    return parts
+
+
+# The river -------------------------------------------------------------------------------------
+
+def river(route, frame, bounds, name='River'):
+    """A river across the whole level where the route's bridge or ford is: the ground (grass,
+    `LevelFailed`) on both banks, the water surface tagged "Water" (a trigger over the gap, so
+    the vehicle fording it or falling in meets it), and the riverbed far below."""
+    crossing = [(a, b) for a, b, kind in route.segments if kind in ('bridge', 'ford')]
+    xs = [p[0] for a, b in crossing for p in (a, b)]
+    zs = [p[2] for a, b in crossing for p in (a, b)]
+    x0, x1, z0, z1 = bounds
+    ford = any(kind == 'ford' for _, _, kind in route.segments)
+    surface = -0.6 if ford else -1.6
+    across_x = (max(xs) - min(xs)) > (max(zs) - min(zs))  # the road crosses along x
+    if across_x:
+        lo, hi = min(xs) + (0 if ford else 2), max(xs) - (0 if ford else 2)
+        banks = [((x0 + lo) / 2, (z0 + z1) / 2, lo - x0, z1 - z0),
+                 ((hi + x1) / 2, (z0 + z1) / 2, x1 - hi, z1 - z0)]
+        gap = ((lo + hi) / 2, (z0 + z1) / 2, hi - lo, z1 - z0)
+    else:
+        lo, hi = min(zs) + (0 if ford else 2), max(zs) - (0 if ford else 2)
+        banks = [((x0 + x1) / 2, (z0 + lo) / 2, x1 - x0, lo - z0),
+                 ((x0 + x1) / 2, (hi + z1) / 2, x1 - x0, z1 - hi)]
+        gap = ((x0 + x1) / 2, (lo + hi) / 2, x1 - x0, hi - lo)
+    # The ground is laid out in world axes; a level root turned by other than 0 or 90 degrees
+    # would turn it with the root.
+    turned = frame.yaw(0)
+    ground = {'name': 'Ground', 'children': [
+        shape(f'Bank{k + 1}', 'Box', GRASS, frame.point((cx, GROUND_TOP - 0.5, cz)),
+              scale=(w, 1, d), rotation=(0, turned, 0), components=[solid(), failing()])
+        for k, (cx, cz, w, d) in enumerate(banks)]}
+    cx, cz, w, d = gap
+    water = shape(name, 'Plane', WATER, frame.point((cx, surface, cz)), scale=(w, 1, d),
+                  rotation=(0, turned, 0), tag='Water',
+                  components=[{'class': 'BoxCollider',
+                               'fields': {'size': [1, 1.4, 1], 'center': [0, -0.2, 0],
+                                          'isTrigger': True}}])
+    water['components'][0]['fields']['castShadows'] = False
+    bed = shape('Riverbed', 'Box', RIVERBED, frame.point((cx, -6, cz)), scale=(w, 1, d),
+                rotation=(0, turned, 0))
+    return [ground, water, bed]
+
+
+# Furniture ------------------------------------------------------------------------------------
+
+def _beside(pose, side, ahead=0.0, up=0.0):
+    (x, y, z), heading = pose
+    h = math.radians(heading)
+    return (x + math.cos(h) * side + math.sin(h) * ahead, y + up,
+            z - math.sin(h) * side + math.cos(h) * ahead)
+
+
+def pickup(pose, frame, goods):
+    """The pickup trigger across the road and, on the right, the loading bay: a platform under a
+    roof, the cargo waiting on it, and a tall orange sign seen from far away."""
+    yaw = frame.yaw(pose[1])
+    bay = [shape('Platform', 'Box', CONCRETE, frame.point(_beside(pose, 7.5, 0, -0.2)),
+                 scale=(5, 1, 8), rotation=(0, yaw, 0), components=[solid(), failing()])]
+    for k, (s, a) in enumerate(((5.3, -3.6), (9.7, -3.6), (5.3, 3.6), (9.7, 3.6))):
+        bay.append(shape(f'Post{k + 1}', 'Box', YELLOW, frame.point(_beside(pose, s, a, 2.1)),
+                         scale=(0.3, 4.2, 0.3), rotation=(0, yaw, 0)))
+    bay.append(shape('Roof', 'Box', ORANGE, frame.point(_beside(pose, 7.5, 0, 4.3)),
+                     scale=(5.4, 0.3, 8.4), rotation=(0, yaw, 0)))
+    bay.append(shape('SignPole', 'Cylinder', WHITE, frame.point(_beside(pose, 11, -4.5, 5)),
+                     scale=(0.35, 10, 0.35)))
+    bay.append(shape('Sign', 'Box', ORANGE, frame.point(_beside(pose, 11, -4.5, 10.5)),
+                     scale=(3.2, 2.2, 0.3), rotation=(0, yaw, 0)))
+    cargo = {'name': 'Cargo', 'tag': 'Goods',
+             'transform': {'position': list(frame.point(_beside(pose, 7.5, 0, 0.3))),
+                           'rotation': [0, yaw, 0]},
+             'children': goods}
+    point = {'name': 'PickupPoint', 'tag': 'Pickup',
+             'transform': {'position': list(frame.point(_beside(pose, 0, 0, 1.5))),
+                           'rotation': [0, yaw, 0]},
+             'components': [{'class': 'BoxCollider',
+                             'fields': {'size': [ROAD_WIDTH, 3, 3], 'isTrigger': True}}]}
+    return [point, cargo, {'name': 'LoadingBay', 'children': bay}]
+
+
+def checkpoint(name, pose, frame):
+    """A resume point: a trigger across the road under a green arch."""
+    yaw = frame.yaw(pose[1])
+    parts = [shape(f'Pole{k + 1}', 'Cylinder', WHITE, (s, 1.2, 0), scale=(0.3, 5.4, 0.3))
+             for k, s in enumerate((-4.8, 4.8))]
+    parts.append(shape('Banner', 'Box', GREEN, (0, 3.6, 0), scale=(9.6, 0.8, 0.2)))
+    return {'name': name, 'tag': 'Resume',
+            'transform': {'position': list(frame.point(_beside(pose, 0, 0, 1.5))),
+                          'rotation': [0, yaw, 0]},
+            'components': [{'class': 'BoxCollider',
+                            'fields': {'size': [ROAD_WIDTH, 3, 2], 'isTrigger': True}}],
+            'children': parts}
+
+
+def ending_gate():
+    """The ending point's finish gate: posts, a chequered banner and two red flags, around its
+    trigger; the level run manager gives it the chosen level root's pose."""
+    parts = [shape(f'GatePost{k + 1}', 'Box', WHITE, (s, 2.5, 0), scale=(0.5, 5, 0.5))
+             for k, s in enumerate((-4.9, 4.9))]
+    for k in range(8):
+        parts.append(shape(f'Check{k + 1}', 'Box', BLACK if k % 2 else WHITE,
+                           (-4.2 + k * 1.2, 5.2, 0), scale=(1.2, 1.1, 0.25)))
+    for k, s in enumerate((-4.9, 4.9)):
+        parts.append(shape(f'Flag{k + 1}', 'Box', RED, (s + (0.7 if s > 0 else -0.7), 6.3, 0),
+                           scale=(1.4, 0.8, 0.08)))
+    return parts
+
+
+def obstacles(pose_list, frame):
+    """Concrete blocks by the road; the first is named Barrier."""
+    blocks = []
+    for k, pose in enumerate(pose_list):
+        stripe = k % 2 == 0
+        blocks.append(shape('Barrier' if k == 0 else f'Barrier{k + 1}', 'Box',
+                            RED if stripe else WHITE, frame.point(_beside(pose, 0, 0, 0.5)),
+                            scale=(1.2, 1, 2), rotation=(0, frame.yaw(pose[1]), 0),
+                            components=[solid(), failing()]))
+    return blocks
+
+
+# Scenery --------------------------------------------------------------------------------------
+
+def _clear_of(route, x, z, margin):
+    for a, b, _ in route.segments:
+        ax, az, bx, bz = a[0], a[2], b[0], b[2]
+        vx, vz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * vx + (z - az) * vz) / (vx * vx + vz * vz)))
+        if math.hypot(x - ax - vx * t, z - az - vz * t) < margin:
+            return False
+    return True
+
+
+def scenery(route, frame, bounds, water, seed, trees=22, rocks=8):
+    """Trees (a trunk and a crown) and rocks scattered beside the route, never on the road or in
+    the river, and at most 45 m from it so that they are seen."""
+    rng = random.Random(seed)
+    x0, x1, z0, z1 = bounds
+    out = []
+    placed = 0
+    tries = 0
+    while placed < trees + rocks and tries < 20000:
+        tries += 1
+        x, z = rng.uniform(x0 + 5, x1 - 5), rng.uniform(z0 + 5, z1 - 5)
+        if water(x, z) or not _clear_of(route, x, z, 9) or _clear_of(route, x, z, 45):
+            continue
+        placed += 1
+        if placed <= trees:
+            tall = rng.uniform(4, 7)
+            out.append({'name': f'Tree{placed}',
+                        'transform': {'position': [round(v, 3) for v in frame.point((x, GROUND_TOP, z))]},
+                        'children': [shape('Trunk', 'Cylinder', TRUNK, (0, tall * 0.25, 0),
+                                           scale=(0.5, tall * 0.5, 0.5)),
+                                     shape('Crown', 'Sphere', rng.choice(LEAVES),
+                                           (0, tall * 0.68, 0),
+                                           scale=(tall * 0.55, tall * 0.65, tall * 0.55))]})
+        else:
+            size = rng.uniform(1.2, 3)
+            out.append(shape(f'Rock{placed - trees}', 'Sphere', ROCK,
+                             frame.point((x, GROUND_TOP + size * 0.2, z)),
+                             scale=(size * 1.3, size * 0.7, size),
+                             rotation=(0, rng.uniform(0, 180), 0)))
+    return {'name': 'Scenery', 'children': out}
+
+
+# The levels -----------------------------------------------------------------------------------
+
+def _camera(frame, eye, at):
+    dx, dy, dz = at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+    # Whole degrees: the intro stops are easy to read in the scene file.
+    return [round(v, 3) for v in frame.point(eye)], [round(pitch), round(frame.yaw(yaw)), 0]
+
+
+def intro_cameras(route):
+    """The intro's three stops: the start and the loading bay from behind the start marker, the
+    river crossing from high up beside it, and the route's last stretch seen from past the gate."""
+    start = route.start
+    pickup = route.marks['pickup']
+    crossing = [p for a, b, kind in route.segments if kind in ('bridge', 'ford') for p in (a, b)]
+    mid = tuple(sum(p[i] for p in crossing) / len(crossing) for i in range(3))
+    heading = math.degrees(math.atan2(crossing[-1][0] - crossing[0][0],
+                                      crossing[-1][2] - crossing[0][2]))
+    end = route.marks['end']
+    return [(_beside(start, -9, -16, 9), _beside(pickup, 3, 0, 0)),
+            (_beside((mid, heading), -34, -22, 18), mid),
+            (_beside(end, 10, 20, 10), _beside(end, -4, -28, 0))]
+
+
+def level(number, route, goods, barriers, seed):
+    """One level root: its pose is the end of the route, where the ending point goes."""
+    end = route.p
+    frame = Frame(end, route.heading)
+    waypoints = route.waypoints()
+    route.mark('end').straight(12, pieces=1)  # the run-out past the gate
+    pts = [p for a, b, _ in route.segments for p in (a, b)]
+    # The grass reaches far past the route, into the fog.
+    bounds = (min(p[0] for p in pts) - 150, max(p[0] for p in pts) + 150,
+              min(p[2] for p in pts) - 150, max(p[2] for p in pts) + 150)
+    crossing = [p for a, b, kind in route.segments if kind in ('bridge', 'ford') for p in (a, b)]
+    cx0, cx1 = min(p[0] for p in crossing), max(p[0] for p in crossing)
+    cz0, cz1 = min(p[2] for p in crossing), max(p[2] for p in crossing)
+    along_x = cx1 - cx0 > cz1 - cz0
+
+    def in_water(x, z):
+        return cx0 - 3 < x < cx1 + 3 if along_x else cz0 - 3 < z < cz1 + 3
+
+    (sx, sy, sz), sh = route.start
+    children = [{'id': f'start{number}', 'name': 'StartPoint',
+                 'transform': {'position': [round(v, 4) for v in frame.point((sx, sy + 0.61, sz))],
+                               'rotation': [0, frame.yaw(sh), 0]}},
+                road(route, frame)]
+    children += river(route, frame, bounds)
+    children += pickup(route.marks['pickup'], frame, goods)
+    children += [checkpoint('ResumePoint' if k == 0 else f'ResumePoint{k + 1}',
+                            route.marks[name], frame)
+                 for k, name in enumerate(sorted(n for n in route.marks if n.startswith('resume')))]
+    children += obstacles([route.marks[b] for b in barriers], frame)
+    for k, (eye, at) in enumerate(intro_cameras(route)):
+        position, rotation = _camera(frame, eye, at)
+        children.append({'name': f'CamPos_{k + 1}', 'tag': f'CamPos_{k + 1}',
+                         'transform': {'position': position, 'rotation': rotation}})
+    children.append({'name': 'Waypoints', 'children': [
+        {'name': f'Waypoint{k + 1}',
+         'transform': {'position': [round(v, 3) for v in frame.point((p[0], p[1] + 0.6, p[2]))]}}
+        for k, p in enumerate(waypoints)]})
+    children.append(scenery(route, frame, bounds, in_water, seed))
+    return {'id': f'level{number}', 'name': f'Level{number}', 'active': number == 1,
+            'transform': {'position': [round(v, 4) for v in end],
+                          'rotation': [0, round(route.heading, 4), 0]},
+            'children': children}
+
+
+def crates():
+    return [shape(f'Crate{k + 1}', 'Box', WOOD, p, scale=(1, 1, 1))
+            for k, p in enumerate(((-0.6, 0.5, -1.5), (0.6, 0.5, -1.5), (0, 1.5, -1.5),
+                                   (0, 0.5, 1.2)))]
+
+
+def logs():
+    return [shape(f'Log{k + 1}', 'Cylinder', WOOD, (-1 + k * 0.7, 0.3 + (k % 2) * 0.55, 0),
+                  scale=(0.55, 3.2, 0.55), rotation=(90, 0, 0)) for k in range(4)]
+
+
+def sacks():
+    return [shape(f'Sack{k + 1}', 'Box', CONCRETE, ((k % 3) * 1.1 - 1.1, 0.35 + (k // 3) * 0.6, 0),
+                  scale=(1, 0.6, 1.4)) for k in range(5)]
+
+
+def route1():
+    """The farm road: a sharp bend after the pickup, a rise over a hill, a ford, a last bend."""
+    r = Route(0, 0, 0)
+    r.straight(36).mark('pickup').straight(16)
+    r.turn(90, 14, outside='bend').straight(12).mark('resume1').straight(12)
+    r.straight(30, 3).straight(14).straight(30, -3).straight(6)
+    r.straight(6, -0.9, 'ford', 1).straight(10, 0, 'ford', 1).straight(6, 0.9, 'ford', 1)
+    r.straight(14).mark('resume2').straight(6).turn(-60, 30).straight(24)
+    return r
+
+
+def route2():
+    """The river bridge: a chicane to the pickup, ramps up onto a long bridge, a bend right and a
+    bend left to the gate."""
+    r = Route(40, 0, 0)
+    r.straight(24).turn(-45, 30).straight(18).mark('pickup', 6).turn(45, 30).straight(18)
+    r.mark('resume1', 6).straight(28, 2.5, pieces=3).straight(26, 0, 'bridge', 3)
+    r.straight(28, -2.5, pieces=3).straight(10).turn(90, 22, outside='bend')
+    r.straight(16).mark('resume2', 6).turn(-90, 26).straight(26)
+    return r
+
+
+def route3():
+    """The hill pass: a climb, a hairpin at the top, down again to a low bridge, a long left bend."""
+    r = Route(80, 0, 0)
+    r.straight(30).mark('pickup', 8).turn(30, 40).straight(36, 3.5, pieces=3)
+    r.straight(10).mark('resume1', 4).turn(-150, 16, outside='hairpin').straight(30, -3.5, pieces=3)
+    r.straight(12).turn(30, 24).straight(8).mark('resume2', 4).straight(6)
+    r.straight(20, 0, 'bridge', 2).straight(14).turn(-45, 35).straight(22)
+    return r
 
 
 def objects():
-    return [{'name': 'Levels',
-             'children': [{'id': 'level1',
-                           'name': 'Level1',
-                           'active': True,
-                           'transform': {'position': [0, 0, 120], 'rotation': [0, 0, 0]},
-                           'children': [{'id': 'start1',
-                                         'name': 'StartPoint',
-                                         'transform': {'position': [0, 0.61, -120]}},
-                                        {'name': 'Road',
-                                         'transform': {'position': [0, -0.5, -60.0]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 1, 140]}}]},
-                                        {'name': 'Ground',
-                                         'transform': {'position': [0, -1.5, -60.0]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [120, 1, 180]}},
-                                                        {'class': 'LevelFailed',
-                                                         'fields': {'gameplayPanel': 'gameplayPanel',
-                                                                    'failPanel': 'failPanel'}}]},
-                                        {'name': 'PickupPoint',
-                                         'tag': 'Pickup',
-                                         'transform': {'position': [0, 1.5, -80]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 3, 3], 'isTrigger': True}}]},
-                                        {'name': 'Cargo',
-                                         'tag': 'Goods',
-                                         'transform': {'position': [5, 0.5, -80]}},
-                                        {'name': 'ResumePoint',
-                                         'tag': 'Resume',
-                                         'transform': {'position': [0, 1.5, -55]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 3, 2], 'isTrigger': True}}]},
-                                        {'name': 'River',
-                                         'tag': 'Water',
-                                         'transform': {'position': [0, 0.5, -35]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 2, 4], 'isTrigger': True}}]},
-                                        {'name': 'Barrier',
-                                         'transform': {'position': [3.5, 0.5, -20]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [1, 1, 1]}},
-                                                        {'class': 'LevelFailed',
-                                                         'fields': {'gameplayPanel': 'gameplayPanel',
-                                                                    'failPanel': 'failPanel'}}]},
-                                        {'name': 'CamPos_1',
-                                         'tag': 'CamPos_1',
-                                         'transform': {'position': [12, 6, -110], 'rotation': [20, -60, 0]}},
-                                        {'name': 'CamPos_2',
-                                         'tag': 'CamPos_2',
-                                         'transform': {'position': [-12, 8, -60], 'rotation': [25, 60, 0]}},
-                                        {'name': 'CamPos_3',
-                                         'tag': 'CamPos_3',
-                                         'transform': {'position': [0, 14, 12], 'rotation': [35, 180, 0]}}]},
-                          {'id': 'level2',
-                           'name': 'Level2',
-                           'active': False,
-                           'transform': {'position': [40, 0, 140], 'rotation': [0, 0, 0]},
-                           'children': [{'id': 'start2',
-                                         'name': 'StartPoint',
-                                         'transform': {'position': [0, 0.61, -140]}},
-                                        {'name': 'Road',
-                                         'transform': {'position': [0, -0.5, -70.0]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 1, 160]}}]},
-                                        {'name': 'Ground',
-                                         'transform': {'position': [0, -1.5, -70.0]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [120, 1, 200]}},
-                                                        {'class': 'LevelFailed',
-                                                         'fields': {'gameplayPanel': 'gameplayPanel',
-                                                                    'failPanel': 'failPanel'}}]},
-                                        {'name': 'PickupPoint',
-                                         'tag': 'Pickup',
-                                         'transform': {'position': [0, 1.5, -100]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 3, 3], 'isTrigger': True}}]},
-                                        {'name': 'Cargo',
-                                         'tag': 'Goods',
-                                         'transform': {'position': [5, 0.5, -100]}},
-                                        {'name': 'ResumePoint',
-                                         'tag': 'Resume',
-                                         'transform': {'position': [0, 1.5, -75]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 3, 2], 'isTrigger': True}}]},
-                                        {'name': 'River',
-                                         'tag': 'Water',
-                                         'transform': {'position': [0, 0.5, -55]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 2, 4], 'isTrigger': True}}]},
-                                        {'name': 'Barrier',
-                                         'transform': {'position': [3.5, 0.5, -40]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [1, 1, 1]}},
-                                                        {'class': 'LevelFailed',
-                                                         'fields': {'gameplayPanel': 'gameplayPanel',
-                                                                    'failPanel': 'failPanel'}}]},
-                                        {'name': 'CamPos_1',
-                                         'tag': 'CamPos_1',
-                                         'transform': {'position': [12, 6, -130], 'rotation': [20, -60, 0]}},
-                                        {'name': 'CamPos_2',
-                                         'tag': 'CamPos_2',
-                                         'transform': {'position': [-12, 8, -80], 'rotation': [25, 60, 0]}},
-                                        {'name': 'CamPos_3',
-                                         'tag': 'CamPos_3',
-                                         'transform': {'position': [0, 14, 12], 'rotation': [35, 180, 0]}}]},
-                          {'id': 'level3',
-                           'name': 'Level3',
-                           'active': False,
-                           'transform': {'position': [80, 0, 110], 'rotation': [0, 0, 0]},
-                           'children': [{'id': 'start3',
-                                         'name': 'StartPoint',
-                                         'transform': {'position': [0, 0.61, -110]}},
-                                        {'name': 'Road',
-                                         'transform': {'position': [0, -0.5, -55.0]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 1, 130]}}]},
-                                        {'name': 'Ground',
-                                         'transform': {'position': [0, -1.5, -55.0]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [120, 1, 170]}},
-                                                        {'class': 'LevelFailed',
-                                                         'fields': {'gameplayPanel': 'gameplayPanel',
-                                                                    'failPanel': 'failPanel'}}]},
-                                        {'name': 'PickupPoint',
-                                         'tag': 'Pickup',
-                                         'transform': {'position': [0, 1.5, -70]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 3, 3], 'isTrigger': True}}]},
-                                        {'name': 'Cargo',
-                                         'tag': 'Goods',
-                                         'transform': {'position': [5, 0.5, -70]}},
-                                        {'name': 'ResumePoint',
-                                         'tag': 'Resume',
-                                         'transform': {'position': [0, 1.5, -45]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 3, 2], 'isTrigger': True}}]},
-                                        {'name': 'River',
-                                         'tag': 'Water',
-                                         'transform': {'position': [0, 0.5, -25]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [8, 2, 4], 'isTrigger': True}}]},
-                                        {'name': 'Barrier',
-                                         'transform': {'position': [3.5, 0.5, -10]},
-                                         'components': [{'class': 'BoxCollider',
-                                                         'fields': {'size': [1, 1, 1]}},
-                                                        {'class': 'LevelFailed',
-                                                         'fields': {'gameplayPanel': 'gameplayPanel',
-                                                                    'failPanel': 'failPanel'}}]},
-                                        {'name': 'CamPos_1',
-                                         'tag': 'CamPos_1',
-                                         'transform': {'position': [12, 6, -100], 'rotation': [20, -60, 0]}},
-                                        {'name': 'CamPos_2',
-                                         'tag': 'CamPos_2',
-                                         'transform': {'position': [-12, 8, -50], 'rotation': [25, 60, 0]}},
-                                        {'name': 'CamPos_3',
-                                         'tag': 'CamPos_3',
-                                         'transform': {'position': [0, 14, 12], 'rotation': [35, 180, 0]}}]}]},
-            {'id': 'endPoint',
-             'name': 'EndingPoint',
-             'tag': 'EndingPoint',
-             'transform': {'position': [0, 0, 120]},
+    levels = [level(1, route1(), crates(), ['bend2', 'bend3', 'bend4', 'bend5'], seed=11),
+              level(2, route2(), logs(), ['bend2', 'bend4'], seed=22),
+              level(3, route3(), sacks(), ['hairpin3', 'hairpin5', 'hairpin7', 'hairpin9'],
+                    seed=33)]
+    return [{'name': 'Levels', 'children': levels},
+            {'id': 'endPoint', 'name': 'EndingPoint', 'tag': 'EndingPoint',
+             'transform': {'position': list(levels[0]['transform']['position']),
+                           'rotation': list(levels[0]['transform']['rotation'])},
              'components': [{'class': 'BoxCollider',
-                             'fields': {'size': [8, 3, 3], 'center': [0, 1.5, 0], 'isTrigger': True}}]}]
+                             'fields': {'size': [ROAD_WIDTH, 3, 3], 'center': [0, 1.5, 0],
+                                        'isTrigger': True}}],
+             'children': ending_gate()}]

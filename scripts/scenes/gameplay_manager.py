@@ -5,8 +5,10 @@ def objects():
     return [{'id': 'manager',
              'name': 'GamePlayManager',
              'tag': 'GameController',
-             'transform': {'position': [40, -12, 60]},
-             'components': [{'class': 'BoxCollider', 'fields': {'size': [400, 6, 400], 'isTrigger': True}},
+             'transform': {'position': [50, -12, 100]},
+             # The failure zone: a slab below every level's ground and riverbed; whatever falls off
+             # the ground or into a river ends in it.
+             'components': [{'class': 'BoxCollider', 'fields': {'size': [1000, 6, 1000], 'isTrigger': True}},
                             {'class': 'GamePlayManager',
                              'fields': {'endPoint': 'endPoint',
                                         'mainCamera': 'mainCamera',

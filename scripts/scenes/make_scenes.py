@@ -20,7 +20,7 @@ sys.path.insert(0, str(HERE))
 
 import scenelib  # noqa: E402
 import gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels  # noqa: E402,E401
-import gameplay_effects, gameplay_canvas, gameplay_framework  # noqa: E402,E401
+import gameplay_effects, gameplay_canvas, gameplay_framework, gameplay_world  # noqa: E402,E401
 import menu_showcase, menu_manager, menu_canvas, menu_framework  # noqa: E402,E401
 import menu_world  # noqa: E402
 
@@ -54,8 +54,8 @@ def scenes():
         "name": "Gameplay",
         "objects": _ordered(
             [gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels,
-             gameplay_effects, gameplay_canvas, gameplay_framework],
-            ["Main Camera", "IntroCamera", "GamePlayManager", "Vehicles", "Levels",
+             gameplay_effects, gameplay_canvas, gameplay_framework, gameplay_world],
+            ["Main Camera", "IntroCamera", "World", "GamePlayManager", "Vehicles", "Levels",
              "EndingPoint", "Effects", "GameCanvas", "Reminder"]),
     }
     return {"menu.json": menu, "gameplay.json": gameplay}

@@ -138,3 +138,19 @@ def srgb(r, g, b, a=1):
     def lin(c):
         return round(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4, 4)
     return (lin(r), lin(g), lin(b), a)
+
+
+def solid(name, kind, color, position, scale=None, rotation=None, components=(), **extra):
+    """An object drawn as one of the renderer's shapes ("Box", "Cylinder", "Sphere", "Plane"),
+    with any further components after its MeshRenderer; `extra` adds object keys (tag, id...)."""
+    transform = {"position": [round(v, 4) for v in position]}
+    if rotation is not None:
+        transform["rotation"] = [round(v, 4) for v in rotation]
+    if scale is not None:
+        transform["scale"] = [round(v, 4) for v in scale]
+    obj = {"name": name}
+    obj.update(extra)
+    obj["transform"] = transform
+    obj["components"] = [{"class": "MeshRenderer",
+                          "fields": {"shape": kind, "color": list(color)}}] + list(components)
+    return obj

@@ -228,9 +228,16 @@ LevelRun startLevel(Driver& d, int level, int vehicle) {
     if (!pickup || !ending) throw Stuck("the level has no pickup point or no ending point");
     run.cargo = handler->cargoFor(game::MenuManager::levelNumber);
     controller->setAutopilotAcceleration(kCarefulAcceleration);
-    // The waypoints: through the pickup, where the cargo is loaded, to the ending point.
-    if (!controller->setAutopilotPath(
-            {pickup->transform().position(), ending->transform().position()}))
+    // The level's waypoints (the children of its "Waypoints" object, in order) lead along the
+    // road through the pickup, where the cargo is loaded, and the resume points to the ending
+    // point; a level without them is driven straight through the pickup to the ending point.
+    std::vector<glm::vec3> path;
+    for (const SceneObject* child : root->children())
+        if (child->name() == "Waypoints")
+            for (const SceneObject* point : child->children())
+                path.push_back(point->transform().position());
+    if (path.empty()) path = {pickup->transform().position(), ending->transform().position()};
+    if (!controller->setAutopilotPath(std::move(path)))
         throw Stuck("the level's waypoints are not finite");
     return run;
 }

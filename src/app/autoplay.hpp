@@ -2,8 +2,9 @@
 // Autoplay (cargo-game --autoplay): plays the game as a player would, from a fresh store. It
 // starts the menu, chooses the vehicle (unlocking it through the host's answer to the reward
 // video where it is locked), chooses each level in turn on the level grid, drives it on the
-// vehicle controller's autopilot through the level's waypoints (its pickup point, then the ending
-// point) with real physics, the cargo on board, and goes back to the grid through Next. Every
+// vehicle controller's autopilot through the level's waypoints (the children of its "Waypoints"
+// object: along the road through the pickup and the resume points to the ending point) with real
+// physics, the cargo on board, and goes back to the grid through Next. Every
 // press goes through the interface event system at the control's place on screen.
 //
 // The loop runs frames through a FrameRunner: headless it only runs the frame; a window front

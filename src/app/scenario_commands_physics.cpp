@@ -9,6 +9,7 @@
 #include "app/scenario_parser.hpp"
 #include "app/scenario_world.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/transform.hpp"
 
@@ -101,6 +102,38 @@ CommandResult runExpectRotation(ScenarioWorld& world, std::span<const std::strin
     return failure(inQuotes(args[0]) + " rotated " + point(angles) + " within " +
                        metres(tolerance) + " degrees",
                    point(gotAngles) + ", " + metres(off) + " degrees away");
+}
+
+CommandResult runAutopilot(ScenarioWorld& world, std::span<const std::string> args) {
+    SceneObject* vehicle = nullptr;
+    SceneObject* route = nullptr;
+    if (auto missing = needTarget(world, args[0], vehicle)) return missing;
+    if (auto missing = needTarget(world, args[1], route)) return missing;
+    auto* controller = vehicle->getComponent<platform::VehicleController>();
+    if (!controller)
+        return failure("a vehicle controller on " + inQuotes(args[0]), "no vehicle controller");
+    std::vector<glm::vec3> points;
+    for (const SceneObject* child : route->children()) points.push_back(child->transform().position());
+    if (points.empty())
+        return failure("waypoints: children of " + inQuotes(args[1]), "an object without children");
+    // A vehicle put down along the way drives on from there: from the waypoint nearest to it,
+    // or the one after that when the nearest lies behind it.
+    const platform::Transform& at = vehicle->transform();
+    const glm::vec3 here = at.position();
+    auto flat = [&](glm::vec3 q) { return glm::length(glm::vec2(q.x - here.x, q.z - here.z)); };
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (flat(points[i]) < flat(points[nearest])) nearest = i;
+    if (nearest + 1 < points.size() && glm::dot(points[nearest] - here, at.forward()) < 0.0f)
+        ++nearest;
+    points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(nearest));
+    const double speed = *parseNumber(args[2]);
+    const double acceleration = args.size() > 3 ? *parseNumber(args[3]) : 0.0;
+    controller->setAutopilotSpeed(static_cast<float>(speed));
+    controller->setAutopilotAcceleration(static_cast<float>(acceleration));
+    if (!controller->setAutopilotPath(std::move(points)))
+        return failure("waypoints within the range of the world", "a point that is not finite");
+    return std::nullopt;
 }
 
 CommandResult runExpectKinematic(ScenarioWorld& world, std::span<const std::string> args) {

@@ -11,6 +11,13 @@
 //                                    as scene files apply them, so equal rotations written as
 //                                    different triples match
 //   expect-kinematic TARGET B        the rigid body on TARGET is (or is not) kinematic
+//   autopilot VEHICLE WAYPOINTS SPEED [ACCELERATION]
+//                                    VEHICLE's controller drives itself through the world
+//                                    positions of WAYPOINTS' children, in order from the one
+//                                    nearest to it (the next, when that lies behind), at up to SPEED
+//                                    m/s; with ACCELERATION (m/s², above 0) it speeds up, brakes
+//                                    and takes bends within it, as a careful driver keeps a load
+//                                    on board; without it, as hard as the vehicle can
 
 #include <span>
 #include <string>
@@ -24,5 +31,6 @@ CommandResult runMove(ScenarioWorld& world, std::span<const std::string> args);
 CommandResult runExpectPosition(ScenarioWorld& world, std::span<const std::string> args);
 CommandResult runExpectRotation(ScenarioWorld& world, std::span<const std::string> args);
 CommandResult runExpectKinematic(ScenarioWorld& world, std::span<const std::string> args);
+CommandResult runAutopilot(ScenarioWorld& world, std::span<const std::string> args);
 
 }  // namespace app

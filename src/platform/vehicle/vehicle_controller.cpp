@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_collider.hpp"
@@ -317,6 +318,39 @@ DriveCommand VehicleController::playerCommand() const {
     return out;
 }
 
+float VehicleController::cornerSpeed(float gentle, float bearing) const {
+    // Sideways acceleration is kept to this share of the gentle limit, braking for a bend ahead
+    // to that share of it too: room for the path being cut inside the arrival radius.
+    constexpr float kShare = 0.75f;
+    constexpr float kLookAhead = 60.0f;  ///< metres of path looked at
+    const glm::vec3 p = transform().position();
+    auto flat = [](glm::vec3 q) { return glm::vec2(q.x, q.z); };
+    const float lateral = gentle * kShare;
+    float best = std::numeric_limits<float>::max();
+    // The arc from here to the next point, tangent to the heading.
+    const float toNext = glm::length(flat(path_[nextPoint_]) - flat(p));
+    const float s = std::abs(std::sin(bearing));
+    if (s > 1e-3f) best = std::sqrt(lateral * toNext / (2.0f * s));
+    // Each bend of the path ahead, taken on the arc that touches both legs halfway along the
+    // shorter one; the speed it allows, plus what braking gives on the way there.
+    float ahead = toNext;
+    for (std::size_t k = nextPoint_; k + 1 < path_.size() && ahead < kLookAhead; ++k) {
+        const glm::vec2 a = k == 0 ? flat(p) : flat(path_[k - 1]);
+        const glm::vec2 in = flat(path_[k]) - a, out = flat(path_[k + 1]) - flat(path_[k]);
+        const float li = glm::length(in), lo = glm::length(out);
+        if (li > 1e-3f && lo > 1e-3f) {
+            const float turn = std::acos(std::clamp(glm::dot(in, out) / (li * lo), -1.0f, 1.0f));
+            if (turn > 1e-3f) {
+                const float radius = 0.5f * std::min(li, lo) / std::tan(turn * 0.5f);
+                const float corner = lateral * radius;  // speed squared
+                best = std::min(best, std::sqrt(corner + 2.0f * lateral * ahead));
+            }
+        }
+        ahead += lo;
+    }
+    return best;
+}
+
 DriveCommand VehicleController::autopilotCommand() {
     DriveCommand out;
     const Transform& t = transform();
@@ -343,6 +377,7 @@ DriveCommand VehicleController::autopilotCommand() {
     const float gentle = autopilotAcceleration_ > 0.0f && std::isfinite(autopilotAcceleration_)
                              ? autopilotAcceleration_
                              : 0.0f;
+    if (gentle > 0.0f) wanted = std::min(wanted, cornerSpeed(gentle, angle));
     if (nextPoint_ + 1 == path_.size()) {
         const float toStop = std::max(0.0f, flatDistance(path_[nextPoint_]) - radius * 0.5f);
         const float deceleration =

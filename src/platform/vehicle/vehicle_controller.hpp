@@ -74,8 +74,9 @@ public:
     [[nodiscard]] float autopilotSpeed() const { return autopilotSpeed_; }
     void setAutopilotSpeed(float metresPerSecond) { autopilotSpeed_ = metresPerSecond; }
     /// The most the autopilot speeds the vehicle up or slows it down by the brakes, m/s², so
-    /// that a load held only by friction stays on board; 0 (the default): what engine and brakes
-    /// give.
+    /// that a load held only by friction stays on board; it then also takes bends slowly enough
+    /// to keep the sideways acceleration within it. 0 (the default): what engine and brakes
+    /// give, and bends at the speed limit.
     [[nodiscard]] float autopilotAcceleration() const { return autopilotAcceleration_; }
     void setAutopilotAcceleration(float metresPerSecondSquared) {
         autopilotAcceleration_ = metresPerSecondSquared;
@@ -131,6 +132,9 @@ private:
     [[nodiscard]] bool bodyStillOurs() const;
     void resetWheels();
     [[nodiscard]] DriveCommand autopilotCommand();
+    /// With a gentle limit (m/s²): the speed, m/s, at which the arc to the next point and the
+    /// bends of the path ahead keep the sideways acceleration within it.
+    [[nodiscard]] float cornerSpeed(float gentle, float bearing) const;
     [[nodiscard]] DriveCommand playerCommand() const;
     void applyCommand(const DriveCommand& command, float seconds);
     [[nodiscard]] std::vector<glm::vec3> mounts() const;
