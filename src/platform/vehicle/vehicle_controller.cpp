@@ -120,6 +120,7 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field<&VehicleController::reverseSpeed>("reverseSpeed")
         .field<&VehicleController::wheelRadius>("wheelRadius")
         .field<&VehicleController::wheelPositions>("wheelPositions")
+        .field<&VehicleController::wheels>("wheels")
         .field<&VehicleController::suspensionRestLength>("suspensionRestLength")
         .field<&VehicleController::suspensionTravel>("suspensionTravel")
         .field<&VehicleController::suspensionStiffness>("suspensionStiffness")
@@ -169,6 +170,7 @@ bool VehicleController::build() {
     const glm::mat4 m = transform().localToWorld();
     const glm::vec3 scale{glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
     for (glm::vec3& p : at) p *= scale;
+    builtScale_ = scale;
 
     auto parts = std::make_unique<Parts>();
     btRaycastVehicle::btVehicleTuning& t = parts->tuning;
@@ -204,6 +206,7 @@ bool VehicleController::build() {
     lastPosition_ = transform().position();
     lastRotation_ = transform().rotation();
     resetWheels();
+    poseWheels();
     return true;
 }
 
@@ -254,6 +257,7 @@ void VehicleController::stepVehicle(float seconds) {
     if (held_ || teleported) resetWheels();
     held_ = false;
     vehicle_->updateVehicle(seconds);
+    poseWheels();
     // What the world writes back to the transform after this step.
     const btTransform& frame = chassis_->getWorldTransform();
     lastPosition_ = toGlm(frame.getOrigin());

@@ -13,6 +13,12 @@
 //
 // Kinematic: while the rigid body is kinematic the vehicle does nothing (no forces, wheels idle);
 // released, it moves on from rest. A pose set by code (a teleport) resets the wheels' state.
+//
+// Wheel objects: the objects listed in `wheels` are posed after every physics step where the
+// library has the wheels: at the end of the spring, turned by the steering and rolled by the
+// wheel's spin, their +X along the axle (outwards on neither side: the same for left and
+// right). A direct child of the vehicle's object gets its local pose (so it moves with the
+// chassis exactly); any other object its world pose. Nothing is allocated for it.
 // Wheel rays hit solid colliders only: triggers and the vehicle's own shapes are not seen.
 //
 // Units: metres, kilograms (the rigid body's mass), newtons, seconds, metres per second.
@@ -25,6 +31,7 @@
 
 #include "platform/scene/component_class.hpp"
 #include "platform/core/handle.hpp"
+#include "platform/scene/object_ref.hpp"
 
 class btRigidBody;
 class btDynamicsWorld;
@@ -113,6 +120,9 @@ public:
     /// right). Left empty, they come from the box collider on this object: its bottom face, at
     /// its sides, 70 % of the way from the centre to the front and the back.
     std::vector<glm::vec3> wheelPositions;
+    /// The objects that show the wheels, in the order of `wheelPositions`; an empty entry, or
+    /// entries past the fourth, are left alone.
+    std::vector<ObjectRef> wheels;
 
     void onEnabled() override;
     void onDisabled() override;
@@ -130,6 +140,8 @@ private:
     void stepVehicle(float seconds);
     [[nodiscard]] bool bodyStillOurs() const;
     void resetWheels();
+    /// Puts the objects of `wheels` where the library has the wheels now.
+    void poseWheels();
     [[nodiscard]] DriveCommand autopilotCommand();
     [[nodiscard]] DriveCommand playerCommand() const;
     void applyCommand(const DriveCommand& command, float seconds);
@@ -146,6 +158,7 @@ private:
     DriveCommand applied_;
     float steerDegrees_ = 0.0f;
     float wheelbase_ = 3.0f;  ///< metres between the axles, as built
+    glm::vec3 builtScale_{1.0f};  ///< the object's world scale when built (the mounts carry it)
 
     // The library's side; all of it lives while `vehicle_` does.
     std::unique_ptr<Parts> parts_;
