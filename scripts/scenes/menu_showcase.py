@@ -1,5 +1,18 @@
 """The menu scene's camera and the vehicle showcase."""
 
+import vehicle_looks
+
+
+def _truck(index):
+    """A carousel entry: vehicle `index` as vehicle_looks builds it, wheels on the turntable's top."""
+    entry = {'id': 'car%d' % index,
+             'name': vehicle_looks.VEHICLES[index]['name'],
+             'transform': {'position': [0, 0.3, 0]},
+             'children': [vehicle_looks.showcase_model(index)]}
+    if index > 0:
+        entry['active'] = False
+    return entry
+
 
 def objects():
     return [{'id': 'mainCamera',
@@ -10,12 +23,4 @@ def objects():
             {'name': 'Showcase',
              'tag': 'Player',
              'children': [{'name': 'Turntable'},
-                          {'id': 'car0', 'name': 'Truck0', 'transform': {'position': [0, 0.3, 0]}},
-                          {'id': 'car1',
-                           'name': 'Truck1',
-                           'active': False,
-                           'transform': {'position': [0, 0.3, 0]}},
-                          {'id': 'car2',
-                           'name': 'Truck2',
-                           'active': False,
-                           'transform': {'position': [0, 0.3, 0]}}]}]
+                          _truck(0), _truck(1), _truck(2)]}]

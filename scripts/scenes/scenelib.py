@@ -65,3 +65,20 @@ def dumps(document):
     _write(document, 0, out)
     out.append("\n")
     return "".join(out)
+
+
+def shape(name, kind, position, size, color, rotation=None, children=None):
+    """An object drawn as one of the renderer's shapes ("Box", "Cylinder", "Sphere", "Plane"):
+    `size` metres along its axes (its scale), `color` linear RGB or RGBA, `rotation` Euler
+    degrees."""
+    transform = {'position': list(position)}
+    if rotation:
+        transform['rotation'] = list(rotation)
+    transform['scale'] = list(size)
+    rgba = list(color) + ([1] if len(color) == 3 else [])
+    obj = {'name': name,
+           'transform': transform,
+           'components': [{'class': 'MeshRenderer', 'fields': {'shape': kind, 'color': rgba}}]}
+    if children:
+        obj['children'] = children
+    return obj
