@@ -151,7 +151,7 @@ def _cab_parts(v):
                   _box('FenderL', -w + 0.05, -w + 0.6, v['floor'] + 0.25, v['floor'] + 0.55, z1, front - 0.35, DARK),
                   _box('FenderR', w - 0.6, w - 0.05, v['floor'] + 0.25, v['floor'] + 0.55, z1, front - 0.35, DARK)]
         for side, x in (('L', -w + 0.18), ('R', w - 0.18)):
-            parts.append(shape('Stack' + side, 'Cylinder', [x, _y(top - 0.2), z0 - 0.12], [0.16, 1.9, 0.16], CHROME))
+            parts.append(shape('Stack' + side, 'Cylinder', [x, _y(top - 0.55), z0 - 0.1], [0.16, 1.9, 0.16], CHROME))
     # Lamps at the very front, bumper below them.
     front = v['front']
     lamp_h = (v['nose_top'] or base + 0.7) - 0.3 if v['style'] != 'lorry' else base + 0.6
@@ -168,10 +168,12 @@ def _bed_parts(v):
     z0 = v['back']
     z1 = v['cab'][0] - 0.05
     top, lip = v['bed_top'], v['lip']
+    skirt = v['track'] - v['rear_tyre_width'] / 2 - 0.06
     parts = [_box('Chassis', -v['track'] + 0.25, v['track'] - 0.25, v['floor'] - 0.15, v['floor'] + 0.15,
                   v['back'] + 0.2, v['front'] - 0.3, DARK),
-             _box('BedSkirt', -w + 0.05, w - 0.05, v['floor'], top - 0.1, z0 + 0.05, z1, v['paint']),
-             _box('BedFloor', -w, w, top - 0.1, top, z0, z1, v['bed']),
+             # Narrower than the bed, so that the wheels show beside it from behind.
+             _box('BedSkirt', -skirt, skirt, v['floor'], top - 0.18, z0 + 0.3, z1, v['paint']),
+             _box('BedFloor', -w, w, top - 0.18, top, z0, z1, v['bed']),
              # Low lips round the bed: they mark its edges but hold nothing back.
              _box('LipL', -w, -w + 0.06, top, top + lip, z0, z1, v['trim']),
              _box('LipR', w - 0.06, w, top, top + lip, z0, z1, v['trim']),
@@ -187,7 +189,7 @@ def _bed_parts(v):
         parts.append(_box('Mudflaps', -w + 0.2, w - 0.2, v['floor'] - 0.35, v['floor'] + 0.1,
                           v['rear_axle'] - v['wheel_radius'] - 0.15, v['rear_axle'] - v['wheel_radius'] - 0.1, DARK))
     for side, x in (('L', -w + 0.2), ('R', w - 0.2)):
-        parts.append(_box('Tail' + side, x - 0.12, x + 0.12, top - 0.3, top - 0.15, z0 - 0.03, z0, TAIL))
+        parts.append(_box('Tail' + side, x - 0.14, x + 0.14, top - 0.16, top - 0.04, z0 - 0.03, z0, TAIL))
     return parts
 
 

@@ -4,7 +4,8 @@
 // The chassis looks along its object's +Z with +Y up and +X to the right.
 //
 // Who drives, first match wins:
-//   an autopilot target or path  steers towards the next point, slows for turns and for the last
+//   an autopilot target or path  steers towards the next point, slows for turns (ahead of a
+//                                corner, to take it within the cornering limit) and for the last
 //                                point, holds the brakes once within the arrival radius of it;
 //   playerControlled             the keyboard: Up/W throttle, Down/S brake then reverse,
 //                                Left/A and Right/D steer, Space handbrake;
@@ -143,6 +144,8 @@ private:
     /// Puts the objects of `wheels` where the library has the wheels now.
     void poseWheels();
     [[nodiscard]] DriveCommand autopilotCommand();
+    /// The fastest the autopilot may go at `p` to take the turn at the next point (not the last).
+    [[nodiscard]] float cornerSpeed(glm::vec3 p, float gentle) const;
     [[nodiscard]] DriveCommand playerCommand() const;
     void applyCommand(const DriveCommand& command, float seconds);
     [[nodiscard]] std::vector<glm::vec3> mounts() const;

@@ -383,6 +383,78 @@ TEST(VehicleWheels, AWheelObjectElsewhereIsPlacedInTheWorld) {
 }
 
 namespace {
+
+/// The Road's truck with a pulling force of 2.5 m/s² (5,000 N on 2,000 kg), a cab wall at the
+/// front of its top face and a 1 m crate held on that top face by friction alone: 0.75 on the
+/// truck's 0.5, so it slides beyond 0.375 × 9.81 = 3.7 m/s².
+struct LoadedRoad : Road {
+    SceneObject& crate = w.rt().createObject("Crate", &truck);
+    LoadedRoad() {
+        vehicle.engineForce = 5000.0f;
+        body.setFriction(0.5f);
+        SceneObject& cab = w.rt().createObject("Cab", &truck);
+        cab.transform().setLocalPosition({0, 1.3f, 2.5f});
+        cab.addComponent<BoxCollider>().setSize({2.4f, 1.0f, 1.0f});
+        crate.transform().setLocalPosition({0, 0.8f + 0.5f + 0.02f, -1.0f});
+        auto& rb = crate.addComponent<RigidBody>();
+        rb.setMass(60.0f);
+        rb.setFriction(0.75f);
+        crate.addComponent<BoxCollider>();
+    }
+    /// The crate is on the top face: above it, and within its sides and ends.
+    bool crateOnBoard() const {
+        const glm::vec3 at = glm::vec3(truck.transform().worldToLocal() * glm::vec4(crate.transform().position(), 1));
+        return at.y > 1.1f && std::abs(at.x) < 1.2f && std::abs(at.z) < 3.0f;
+    }
+};
+
+}  // namespace
+
+TEST(VehicleCargo, FullThrottleAndHardBrakingOnAStraightRoadKeepTheLoad) {
+    LoadedRoad r;
+    r.w.seconds(1);
+    r.drive({.throttle = 1.0f});
+    r.w.seconds(8);
+    ASSERT_GT(r.vehicle.forwardSpeed(), 12.0f);
+    EXPECT_TRUE(r.crateOnBoard());
+    const float z = r.crate.transform().localPosition().z;
+    EXPECT_NEAR(z, -1.0f, 0.3f);  // the engine never pulls harder than friction holds
+    r.drive({.brake = 1.0f});
+    r.w.seconds(4);
+    EXPECT_NEAR(r.vehicle.forwardSpeed(), 0.0f, 0.1f);
+    EXPECT_TRUE(r.crateOnBoard());  // slid forward against the cab, still on board
+}
+
+TEST(VehicleCargo, TheCarefulAutopilotKeepsTheLoadRoundASharpCornerAndRecklessDrivingThrowsIt) {
+    {
+        LoadedRoad r;
+        r.vehicle.setAutopilotSpeed(12.0f);
+        r.vehicle.setAutopilotAcceleration(2.0f);
+        ASSERT_TRUE(r.vehicle.setAutopilotPath({{0, 0, 40}, {25, 0, 40}}));  // a right angle
+        bool always = true;
+        for (int i = 0; i < 60 * 60 && !r.vehicle.autopilotArrived(); ++i) {
+            r.w.frames(1);
+            always = always && r.crateOnBoard();
+        }
+        EXPECT_TRUE(r.vehicle.autopilotArrived());
+        EXPECT_TRUE(always);
+        EXPECT_GT(r.position().x, 18.0f);
+    }
+    {
+        // Full throttle up to 12 m/s, then full lock with the throttle held.
+        LoadedRoad r;
+        r.w.seconds(1);
+        r.drive({.throttle = 1.0f});
+        for (int i = 0; i < 60 * 12 && r.vehicle.forwardSpeed() < 12.0f; ++i) r.w.frames(1);
+        ASSERT_TRUE(r.crateOnBoard());
+        r.drive({.throttle = 1.0f, .steer = 1.0f});
+        r.w.seconds(3);
+        EXPECT_FALSE(r.crateOnBoard());
+        EXPECT_LT(r.crate.transform().position().y, 1.0f);  // on the road
+    }
+}
+
+namespace {
 /// Notes, as it ends, whether the physics world of its runtime could still be found.
 class WorldWatcher : public Component {
 public:
