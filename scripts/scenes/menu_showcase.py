@@ -7,8 +7,8 @@ def _truck(index):
     """A carousel entry: vehicle `index` as vehicle_looks builds it, wheels on the turntable's top."""
     entry = {'id': 'car%d' % index,
              'name': vehicle_looks.VEHICLES[index]['name'],
-             'transform': {'position': [0, 0.3, 0]},
-             'children': [vehicle_looks.showcase_model(index)]}
+             'transform': {'position': [0, 0.3, 0], 'rotation': [0, 155, 0]},
+             'children': [vehicle_looks.showcase_model(index, vehicle_looks.SHOWCASE_SCALE)]}
     if index > 0:
         entry['active'] = False
     return entry

@@ -138,7 +138,7 @@ def _cab_parts(v):
              _box('Stripe', -w + 0.03, w - 0.03, base + 0.25, base + 0.4, z0 + 0.02, z1 + 0.02, trim)]
     if v['style'] == 'van':
         parts.append(_box('Nose', -w + 0.08, w - 0.08, v['floor'], v['nose_top'], z1, v['front'], paint))
-        parts.append(_box('Grille', -w + 0.3, w - 0.3, v['floor'] + 0.2, v['nose_top'] - 0.15,
+        parts.append(_box('Grille', -w + 0.5, w - 0.5, v['floor'] + 0.2, v['nose_top'] - 0.15,
                           v['front'], v['front'] + 0.03, DARK))
     elif v['style'] == 'lorry':
         parts.append(_box('Grille', -w + 0.35, w - 0.35, base + 0.5, base + 0.95, z1, z1 + 0.04, DARK))
@@ -152,14 +152,17 @@ def _cab_parts(v):
                   _box('FenderR', w - 0.6, w - 0.05, v['floor'] + 0.25, v['floor'] + 0.55, z1, front - 0.35, DARK)]
         for side, x in (('L', -w + 0.18), ('R', w - 0.18)):
             parts.append(shape('Stack' + side, 'Cylinder', [x, _y(top - 0.55), z0 - 0.1], [0.16, 1.9, 0.16], CHROME))
-    # Lamps at the very front, bumper below them.
+    # Head lamps and the bumper below them.
     front = v['front']
-    lamp_h = (v['nose_top'] or base + 0.7) - 0.3 if v['style'] != 'lorry' else base + 0.6
-    for side, x in (('L', -w + 0.3), ('R', w - 0.3)):
-        parts.append(_box('Lamp' + side, x - 0.16, x + 0.16, lamp_h - 0.1, lamp_h + 0.1,
-                          front - 0.02 if v['style'] != 'lorry' else z1, front + 0.02 if v['style'] != 'lorry' else z1 + 0.05,
-                          LAMP))
-    parts.append(_box('Bumper', -w, w, v['floor'] - 0.12, v['floor'] + 0.12, front - 0.05, front + 0.1, CHROME))
+    if v['style'] == 'van':  # on the nose's front face
+        lamps, bumper = (v['nose_top'] - 0.4, v['nose_top'] - 0.2, front, front + 0.03), w
+    elif v['style'] == 'lorry':  # on the cab's front face
+        lamps, bumper = (base + 0.5, base + 0.7, z1, z1 + 0.04), w
+    else:  # on the front ends of the fenders
+        lamps, bumper = (v['floor'] + 0.55, v['floor'] + 0.72, front - 0.5, front - 0.35), w - 0.25
+    for side, x in (('L', -w + 0.32), ('R', w - 0.32)):
+        parts.append(_box('Lamp' + side, x - 0.15, x + 0.15, *lamps, LAMP))
+    parts.append(_box('Bumper', -bumper, bumper, v['floor'] - 0.1, v['floor'] + 0.1, front - 0.05, front + 0.08, CHROME))
     return parts
 
 
@@ -377,9 +380,14 @@ def controller_fields(v):
             'wheelPositions': [[round(c, 4) for c in p] for p in wheel_positions(v)]}
 
 
-def showcase_model(index):
+# The menu's showcase shows the vehicles at this share of their size, the same for all three so
+# that their sizes compare; the heavy truck then fits the menu camera's view.
+SHOWCASE_SCALE = 0.62
+
+
+def showcase_model(index, scale=1.0):
     """The vehicle as the menu shows it: its look and wheels, resting on its own origin's
-    y = 0 (the vehicle's frame raised by its rest height)."""
+    y = 0 (the vehicle's frame raised by its rest height), at `scale` of its size."""
     v = VEHICLES[index]
-    return {'name': 'Model', 'transform': {'position': [0, -GROUND, 0]},
+    return {'name': 'Model', 'transform': {'position': [0, round(-GROUND * scale, 4), 0], 'scale': [scale] * 3},
             'children': [look(v)] + wheels(v)}
