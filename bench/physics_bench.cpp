@@ -117,6 +117,9 @@ struct Level {
         t.addComponent<RigidBody>().setMass(2000.0f);
         t.addComponent<BoxCollider>().setSize({2.4f, 1.6f, 6.0f});
         truck = &t.addComponent<VehicleController>();
+        // Wheel objects posed after every step, as the shipped vehicles have them.
+        for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+            truck->wheels.emplace_back(rt.createObject(name, &t));
         SceneObject& cam = rt.createObject("Main Camera");
         cam.addComponent<Camera>();
         cam.addComponent<FollowCamera>();

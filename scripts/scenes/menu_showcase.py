@@ -1,6 +1,18 @@
 """The menu scene's camera and the vehicle showcase."""
 
 import menu_stage
+import vehicle_looks
+
+
+def _truck(index):
+    """A carousel entry: vehicle `index` as vehicle_looks builds it, wheels on the turntable's top."""
+    entry = {'id': 'car%d' % index,
+             'name': vehicle_looks.VEHICLES[index]['name'],
+             'transform': {'position': [0, 0.3, 0], 'rotation': [0, 155, 0]},
+             'children': [vehicle_looks.showcase_model(index, vehicle_looks.SHOWCASE_SCALE)]}
+    if index > 0:
+        entry['active'] = False
+    return entry
 
 
 def objects():
@@ -11,13 +23,4 @@ def objects():
              'components': [{'class': 'Camera', 'fields': {'fieldOfView': 50}}]},
             {'name': 'Showcase',
              'tag': 'Player',
-             'children': [menu_stage.turntable(),
-                          {'id': 'car0', 'name': 'Truck0', 'transform': {'position': [0, 0.3, 0]}},
-                          {'id': 'car1',
-                           'name': 'Truck1',
-                           'active': False,
-                           'transform': {'position': [0, 0.3, 0]}},
-                          {'id': 'car2',
-                           'name': 'Truck2',
-                           'active': False,
-                           'transform': {'position': [0, 0.3, 0]}}]}]
+             'children': [menu_stage.turntable(), _truck(0), _truck(1), _truck(2)]}]

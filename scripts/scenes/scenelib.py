@@ -118,11 +118,13 @@ def ui(name, layout, *components, children=(), active=None, ident=None):
 
 
 def shape(name, kind, position, scale, color, rotation=None, children=(), shadows=True, **extra):
-    """A scene object drawn as one of the renderer's shapes."""
+    """A scene object drawn as one of the renderer's shapes ("Box", "Cylinder", "Sphere",
+    "Plane"): `scale` metres along its axes, `color` linear RGB or RGBA, `rotation` Euler
+    degrees."""
     transform = {'position': list(position), 'scale': list(scale)}
-    if rotation is not None:
+    if rotation:
         transform['rotation'] = list(rotation)
-    fields = {'shape': kind, 'color': list(color)}
+    fields = {'shape': kind, 'color': list(color) + ([1] if len(color) == 3 else [])}
     if not shadows:
         fields['castShadows'] = False
     fields.update(extra)

@@ -1,7 +1,8 @@
 // The renderer's pictures of small fixture scenes, compared with reference pictures within a
 // tolerance (see image_compare_support.hpp): shapes, a glTF mesh, a picture on a box and a
 // see-through pane under a shadow-casting light in fog; and an interface of layers with Chinese
-// and Latin labels (bold, outlined, wrapped, cut, aligned), pictures, a greyed button.
+// and Latin labels (bold, outlined, wrapped, cut, aligned), pictures, a greyed button; the three
+// vehicles and their loads as the shipped scenes build them (scripts/scenes/vehicle_looks.py).
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(FixtureScenes, Screenshot,
                          ::testing::Values(Case{"shapes.json", "shapes", {640, 360}},
                                            Case{"interface.json", "interface", {640, 360}},
                                            // The same layout at twice the size: it scales.
-                                           Case{"interface.json", "interface_large", {1280, 720}}),
+                                           Case{"interface.json", "interface_large", {1280, 720}},
+                                           // The three vehicles with loads on their beds and the
+                                           // other two loads beside them, at a phone's size.
+                                           Case{"vehicles.json", "vehicles", {800, 450}}),
                          [](const auto& info) { return std::string(info.param.reference); });
 
 TEST(Screenshot, MissingAndMalformedResourcesAreLoggedOnceAndDrawNothingElse) {

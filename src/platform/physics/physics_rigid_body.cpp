@@ -11,7 +11,9 @@ void RigidBody::describe(ClassBuilder<RigidBody>& c) {
     c.name("RigidBody")
         .needs(ClassNeed::component({"BoxCollider"}).below())
         .field<&RigidBody::mass_>("mass")
-        .field<&RigidBody::isKinematic_>("isKinematic");
+        .field<&RigidBody::isKinematic_>("isKinematic")
+        .field<&RigidBody::friction_>("friction")
+        .field<&RigidBody::restitution_>("restitution");
 }
 
 RigidBody::~RigidBody() {

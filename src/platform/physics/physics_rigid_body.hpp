@@ -28,6 +28,16 @@ public:
     void setMass(float kg) { mass_ = kg; }
     [[nodiscard]] bool isKinematic() const { return isKinematic_; }
     void setKinematic(bool kinematic) { isKinematic_ = kinematic; }
+    /// Sliding friction of the body's surfaces, 0 (ice) and up; a contact takes the product of
+    /// both sides' values (a static collider counts 0.5), so two bodies of 0.5 grip at 0.25:
+    /// a load slides once the bed under it speeds up, slows down or turns by more than
+    /// that times 9.81 m/s². Values that are not numbers or below 0 count as 0.5.
+    [[nodiscard]] float friction() const { return friction_; }
+    void setFriction(float coefficient) { friction_ = coefficient; }
+    /// Bounciness, 0 (none) to 1; a contact takes the product of both sides' values (a static
+    /// collider counts 0). Values outside 0..1 are taken as the nearest bound, not numbers as 0.
+    [[nodiscard]] float restitution() const { return restitution_; }
+    void setRestitution(float bounce) { restitution_ = bounce; }
 
     /// Linear velocity, world, m/s. Zero for a kinematic body.
     [[nodiscard]] glm::vec3 velocity() const;
@@ -48,6 +58,8 @@ private:
     friend class PhysicsWorld;
     float mass_ = 1.0f;
     bool isKinematic_ = false;
+    float friction_ = 0.5f;
+    float restitution_ = 0.0f;
     glm::vec3 pendingVelocity_{0.0f};  ///< m/s
     glm::vec3 pendingAngular_{0.0f};
     bool hasPendingVelocity_ = false;  ///< set by the setters, applied before the next step

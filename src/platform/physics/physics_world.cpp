@@ -30,6 +30,10 @@ enum ObjectKind : int { kForeign = 0, kBodyObject = 1, kColliderObject = 2 };
 
 /// The mass a body is built with: kilograms, 1 kg for values that are not positive numbers.
 float usableMass(float kg) { return std::isfinite(kg) && kg > 0 ? kg : 1.0f; }
+/// The friction a body is built with: 0.5 for values that are not numbers or below 0.
+float usableFriction(float f) { return std::isfinite(f) && f >= 0 ? f : 0.5f; }
+/// The restitution a body is built with: within 0..1, 0 for values that are not numbers.
+float usableRestitution(float r) { return std::isfinite(r) ? std::clamp(r, 0.0f, 1.0f) : 0.0f; }
 
 bool near(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > kPoseSlack * kPoseSlack) return false;
@@ -70,6 +74,8 @@ struct PhysicsWorld::BodyEntry {
     bool inWorld = false;
     bool kinematic = false;  ///< as applied to the library's body
     float mass = 1.0f;       ///< as applied
+    float friction = -1.0f;  ///< as applied; negative until first applied
+    float restitution = -1.0f;
     bool posed = false;      ///< lastPosition/lastRotation hold a pose
     glm::vec3 lastPosition{0.0f};  ///< transform pose last placed or written back
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -406,6 +412,15 @@ void PhysicsWorld::applyBodySettings(BodyEntry& b) {
     }
     b.kinematic = kinematic;
     b.mass = mass;
+    applySurface(b);
+}
+
+void PhysicsWorld::applySurface(BodyEntry& b) {
+    const RigidBody& rb = *b.component;
+    b.friction = usableFriction(rb.friction_);
+    b.restitution = usableRestitution(rb.restitution_);
+    b.body->setFriction(b.friction);
+    b.body->setRestitution(b.restitution);
 }
 
 // Catching up with the scene -----------------------------------------------------------------
@@ -461,6 +476,10 @@ void PhysicsWorld::syncPoses() {
             w.removeRigidBody(&body);
             applyBodySettings(b);
             w.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        }
+        if (usableFriction(rb.friction_) != b.friction || usableRestitution(rb.restitution_) != b.restitution) {
+            applySurface(b);
+            body.activate(true);
         }
         const Transform& t = rb.transform();
         const glm::vec3 p = anyMoved ? t.position() : b.lastPosition;

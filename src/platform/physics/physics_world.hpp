@@ -123,6 +123,7 @@ private:
     void buildBody(BodyEntry& body);
     void buildCollider(ColliderEntry& entry);
     void applyBodySettings(BodyEntry& body);
+    void applySurface(BodyEntry& body);
     void syncPoses();
     void step();
     void writeBack();

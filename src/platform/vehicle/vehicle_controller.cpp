@@ -121,6 +121,7 @@ void VehicleController::describe(ClassBuilder<VehicleController>& c) {
         .field<&VehicleController::reverseSpeed>("reverseSpeed")
         .field<&VehicleController::wheelRadius>("wheelRadius")
         .field<&VehicleController::wheelPositions>("wheelPositions")
+        .field<&VehicleController::wheels>("wheels")
         .field<&VehicleController::suspensionRestLength>("suspensionRestLength")
         .field<&VehicleController::suspensionTravel>("suspensionTravel")
         .field<&VehicleController::suspensionStiffness>("suspensionStiffness")
@@ -170,6 +171,7 @@ bool VehicleController::build() {
     const glm::mat4 m = transform().localToWorld();
     const glm::vec3 scale{glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
     for (glm::vec3& p : at) p *= scale;
+    builtScale_ = scale;
 
     auto parts = std::make_unique<Parts>();
     btRaycastVehicle::btVehicleTuning& t = parts->tuning;
@@ -205,6 +207,7 @@ bool VehicleController::build() {
     lastPosition_ = transform().position();
     lastRotation_ = transform().rotation();
     resetWheels();
+    poseWheels();
     return true;
 }
 
@@ -255,6 +258,7 @@ void VehicleController::stepVehicle(float seconds) {
     if (held_ || teleported) resetWheels();
     held_ = false;
     vehicle_->updateVehicle(seconds);
+    poseWheels();
     // What the world writes back to the transform after this step.
     const btTransform& frame = chassis_->getWorldTransform();
     lastPosition_ = toGlm(frame.getOrigin());
@@ -318,7 +322,7 @@ DriveCommand VehicleController::playerCommand() const {
     return out;
 }
 
-float VehicleController::cornerSpeed(float gentle, float bearing) const {
+float VehicleController::bendsAheadSpeed(float gentle, float bearing) const {
     // Sideways acceleration is kept to this share of the gentle limit, braking for a bend ahead
     // to that share of it too: room for the path being cut inside the arrival radius.
     constexpr float kShare = 0.75f;
@@ -377,7 +381,8 @@ DriveCommand VehicleController::autopilotCommand() {
     const float gentle = autopilotAcceleration_ > 0.0f && std::isfinite(autopilotAcceleration_)
                              ? autopilotAcceleration_
                              : 0.0f;
-    if (gentle > 0.0f) wanted = std::min(wanted, cornerSpeed(gentle, angle));
+    if (gentle > 0.0f) wanted = std::min(wanted, bendsAheadSpeed(gentle, angle));
+    if (nextPoint_ + 1 < path_.size()) wanted = std::min(wanted, cornerSpeed(p, gentle));
     if (nextPoint_ + 1 == path_.size()) {
         const float toStop = std::max(0.0f, flatDistance(path_[nextPoint_]) - radius * 0.5f);
         const float deceleration =
@@ -396,6 +401,30 @@ DriveCommand VehicleController::autopilotCommand() {
         if (brakeForce > 0.0f) out.brake = std::min(out.brake, gentle * mass / brakeForce);
     }
     return out;
+}
+
+float VehicleController::cornerSpeed(glm::vec3 p, float gentle) const {
+    // The turn at the next point is driven on the circle that meets both legs at the arrival
+    // radius, or on the tightest circle the steering allows if that is wider; through it the
+    // sideways acceleration stays within the cornering limit (the gentle acceleration when one is
+    // set, so that a load held by friction stays on board). Before the point the vehicle slows
+    // down to that speed as it would for a stop.
+    const glm::vec3 corner = path_[nextPoint_];
+    const glm::vec3 after = path_[nextPoint_ + 1];
+    const glm::vec2 in(corner.x - p.x, corner.z - p.z), out(after.x - corner.x, after.z - corner.z);
+    if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) return std::numeric_limits<float>::max();
+    const float turn = std::acos(std::clamp(glm::dot(glm::normalize(in), glm::normalize(out)), -1.0f, 1.0f));
+    const float half = std::tan(std::min(turn, 3.0f) * 0.5f);
+    if (half < 1e-3f) return std::numeric_limits<float>::max();
+    const float radius = nonNegative(arrivalRadius_, 3.0f);
+    const float lock = glm::radians(std::clamp(std::isfinite(maxSteerDegrees) ? maxSteerDegrees : 32.0f, 5.0f, 60.0f));
+    const float circle = std::max(std::max(radius, 1.0f) / half, wheelbase_ / std::tan(lock));
+    const float sideways = gentle > 0.0f ? std::min(gentle, kCorneringAcceleration) : kCorneringAcceleration;
+    // Planned a little below the limit: the speed follows its target a moment late.
+    const float through = std::sqrt(0.8f * sideways * circle);
+    const float deceleration = 0.8f * (gentle > 0.0f ? std::min(kAutopilotDeceleration, gentle) : kAutopilotDeceleration);
+    const float toCorner = std::max(0.0f, glm::length(in) - radius);
+    return std::sqrt(through * through + 2.0f * deceleration * toCorner);
 }
 
 // Applying a command -------------------------------------------------------------------------

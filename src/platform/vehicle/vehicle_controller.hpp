@@ -4,7 +4,8 @@
 // The chassis looks along its object's +Z with +Y up and +X to the right.
 //
 // Who drives, first match wins:
-//   an autopilot target or path  steers towards the next point, slows for turns and for the last
+//   an autopilot target or path  steers towards the next point, slows for turns (ahead of a
+//                                corner, to take it within the cornering limit) and for the last
 //                                point, holds the brakes once within the arrival radius of it;
 //   playerControlled             the keyboard: Up/W throttle, Down/S brake then reverse,
 //                                Left/A and Right/D steer, Space handbrake;
@@ -13,6 +14,12 @@
 //
 // Kinematic: while the rigid body is kinematic the vehicle does nothing (no forces, wheels idle);
 // released, it moves on from rest. A pose set by code (a teleport) resets the wheels' state.
+//
+// Wheel objects: the objects listed in `wheels` are posed after every physics step where the
+// library has the wheels: at the end of the spring, turned by the steering and rolled by the
+// wheel's spin, their +X along the axle (outwards on neither side: the same for left and
+// right). A direct child of the vehicle's object gets its local pose (so it moves with the
+// chassis exactly); any other object its world pose. Nothing is allocated for it.
 // Wheel rays hit solid colliders only: triggers and the vehicle's own shapes are not seen.
 //
 // Units: metres, kilograms (the rigid body's mass), newtons, seconds, metres per second.
@@ -25,6 +32,7 @@
 
 #include "platform/scene/component_class.hpp"
 #include "platform/core/handle.hpp"
+#include "platform/scene/object_ref.hpp"
 
 class btRigidBody;
 class btDynamicsWorld;
@@ -114,6 +122,9 @@ public:
     /// right). Left empty, they come from the box collider on this object: its bottom face, at
     /// its sides, 70 % of the way from the centre to the front and the back.
     std::vector<glm::vec3> wheelPositions;
+    /// The objects that show the wheels, in the order of `wheelPositions`; an empty entry, or
+    /// entries past the fourth, are left alone.
+    std::vector<ObjectRef> wheels;
 
     void onEnabled() override;
     void onDisabled() override;
@@ -131,10 +142,14 @@ private:
     void stepVehicle(float seconds);
     [[nodiscard]] bool bodyStillOurs() const;
     void resetWheels();
+    /// Puts the objects of `wheels` where the library has the wheels now.
+    void poseWheels();
     [[nodiscard]] DriveCommand autopilotCommand();
     /// With a gentle limit (m/s²): the speed, m/s, at which the arc to the next point and the
     /// bends of the path ahead keep the sideways acceleration within it.
-    [[nodiscard]] float cornerSpeed(float gentle, float bearing) const;
+    [[nodiscard]] float bendsAheadSpeed(float gentle, float bearing) const;
+    /// The fastest the autopilot may go at `p` to take the turn at the next point (not the last).
+    [[nodiscard]] float cornerSpeed(glm::vec3 p, float gentle) const;
     [[nodiscard]] DriveCommand playerCommand() const;
     void applyCommand(const DriveCommand& command, float seconds);
     [[nodiscard]] std::vector<glm::vec3> mounts() const;
@@ -150,6 +165,7 @@ private:
     DriveCommand applied_;
     float steerDegrees_ = 0.0f;
     float wheelbase_ = 3.0f;  ///< metres between the axles, as built
+    glm::vec3 builtScale_{1.0f};  ///< the object's world scale when built (the mounts carry it)
 
     // The library's side; all of it lives while `vehicle_` does.
     std::unique_ptr<Parts> parts_;

@@ -1,5 +1,5 @@
 // Physics: trigger and collision notices, kinematic holding, disabled colliders, time scale,
-// transforms moved by code, scene-file fields.
+// transforms moved by code, friction and restitution, scene-file fields.
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -470,6 +470,59 @@ TEST(PhysicsBodies, AColliderMovedUnderABodyMovesWithItFromThen) {
     EXPECT_NEAR(sign.transform().position().x - cart.transform().position().x, 5.0f, 1e-3f);
 }
 
+TEST(PhysicsSurfaces, FrictionSetsHowFarASlidingBodyGoes) {
+    // A crate pushed at 5 m/s along a static ground (friction 0.5): it stops after
+    // v² / (2 · friction · 0.5 · g). Set before the first step, or changed on a body at rest.
+    struct Case {
+        float friction;
+        bool changedLater;
+        float metres;
+    };
+    for (Case c : {Case{0.2f, false, 12.74f}, Case{1.0f, false, 2.55f}, Case{0.5f, false, 5.1f},
+                   Case{1.0f, true, 2.55f}}) {
+        TestWorld w;
+        makeBox(w.rt(), "Ground", {.position = {0, -0.5f, 0}, .size = {60, 1, 60}});
+        SceneObject& crate = makeBox(w.rt(), "Crate", {.position = {-20, 0.5f, 0}, .kind = BoxSetup::Dynamic});
+        RigidBody& rb = bodyOf(crate);
+        rb.setMass(40.0f);
+        if (!c.changedLater) rb.setFriction(c.friction);
+        w.seconds(0.5);
+        if (c.changedLater) rb.setFriction(c.friction);
+        rb.setVelocity({5, 0, 0});
+        w.seconds(8);
+        EXPECT_NEAR(crate.transform().position().x + 20, c.metres, c.metres * 0.15f) << c.friction;
+        EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // slid, never tipped
+    }
+}
+
+TEST(PhysicsSurfaces, RestitutionOfBothSidesMakesABounce) {
+    // A crate dropped 2 m onto a held platform: the bounce takes the product of both sides.
+    struct Case {
+        float crate, platform;
+        float lowest, highest;  ///< metres the crate's bottom rises again after the first touch
+    };
+    for (Case c : {Case{0.0f, 1.0f, 0.0f, 0.05f}, Case{0.9f, 0.9f, 0.45f, 1.6f}, Case{1.0f, 0.0f, 0.0f, 0.05f},
+                   Case{-3.0f, 7.0f, 0.0f, 0.05f}}) {
+        TestWorld w;
+        SceneObject& platform = makeBox(w.rt(), "Platform", {.position = {0, -0.5f, 0}, .size = {10, 1, 10},
+                                                             .kind = BoxSetup::Kinematic});
+        bodyOf(platform).setRestitution(c.platform);
+        SceneObject& crate = makeBox(w.rt(), "Crate", {.position = {0, 2.5f, 0}, .kind = BoxSetup::Dynamic});
+        bodyOf(crate).setRestitution(c.crate);
+        bool touched = false;
+        float risen = 0.0f;
+        for (int i = 0; i < 120; ++i) {
+            w.frames(1);
+            const float bottom = crate.transform().position().y - 0.5f;
+            if (bottom < 0.05f) touched = true;
+            if (touched) risen = std::max(risen, bottom);
+        }
+        EXPECT_TRUE(touched);
+        EXPECT_GE(risen, c.lowest) << c.crate << " on " << c.platform;
+        EXPECT_LE(risen, c.highest) << c.crate << " on " << c.platform;
+    }
+}
+
 TEST(PhysicsRaycast, TriggersAreIgnoredByDefaultAndChildCollidersNameTheirBody) {
     TestWorld w;
     Runtime& rt = w.rt();
@@ -505,7 +558,8 @@ TEST(PhysicsScene, FieldsFromASceneFileMakeWorkingBodies) {
        "components": [{"class": "PhysicsProbe"},
                       {"class": "BoxCollider", "fields": {"size": [4, 2, 4], "isTrigger": true}}]},
       {"name": "Crate", "transform": {"position": [0, 6, 0]},
-       "components": [{"class": "RigidBody", "fields": {"mass": 20, "isKinematic": false}},
+       "components": [{"class": "RigidBody", "fields": {"mass": 20, "isKinematic": false, "friction": 0.8,
+                                                        "restitution": 0.25}},
                       {"class": "BoxCollider", "fields": {"size": [1, 2, 1], "center": [0, 1, 0]}}]},
       {"name": "Held", "transform": {"position": [10, 6, 0]},
        "components": [{"class": "RigidBody", "fields": {"isKinematic": true}}, {"class": "BoxCollider"}]}
@@ -516,6 +570,8 @@ TEST(PhysicsScene, FieldsFromASceneFileMakeWorkingBodies) {
     SceneObject* crate = w.rt().findActive("Crate");
     ASSERT_NE(crate, nullptr);
     EXPECT_FLOAT_EQ(crate->getComponent<RigidBody>()->mass(), 20.0f);
+    EXPECT_FLOAT_EQ(crate->getComponent<RigidBody>()->friction(), 0.8f);
+    EXPECT_FLOAT_EQ(crate->getComponent<RigidBody>()->restitution(), 0.25f);
     EXPECT_NEAR(crate->transform().position().y, 0.0f, 0.05f);  // its box sits above its origin
     EXPECT_EQ(w.rt().findActive("Held")->transform().position(), glm::vec3(10, 6, 0));
     EXPECT_EQ(notices(), (std::vector<std::string>{"Zone.trigger:Crate"}));

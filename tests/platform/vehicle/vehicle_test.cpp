@@ -1,5 +1,6 @@
 // Vehicle controller: driving on a road by physics, trigger entries, kinematic holding,
-// teleports, the autopilot, wheel rays past triggers; the physics world ending with its runtime.
+// teleports, the autopilot, wheel rays past triggers, the objects that show the wheels; the
+// physics world ending with its runtime.
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,189 @@ TEST(Vehicle, AutopilotReachesItsTargetAndAPathInOrder) {
         EXPECT_LT(fastest, 8.6f);     // within its speed limit
         EXPECT_FALSE(r.vehicle.setAutopilotPath({{0, 0, NAN}}));
         EXPECT_TRUE(r.vehicle.autopilotArrived());  // a refused path changes nothing
+    }
+}
+
+namespace {
+
+/// The Road's truck with four wheel objects as its children, listed in `wheels`.
+struct WheeledRoad : Road {
+    std::vector<SceneObject*> shown;
+    WheeledRoad() {
+        for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+            SceneObject& o = w.rt().createObject(name, &truck);
+            shown.push_back(&o);
+            vehicle.wheels.emplace_back(o);
+        }
+    }
+    glm::vec3 local(int i) const { return shown[i]->transform().localPosition(); }
+    /// Degrees the wheel is turned to the right of the chassis' forward.
+    float yaw(int i) const {
+        // The axle: rolling leaves it alone, steering swings it.
+        const glm::vec3 axle = shown[i]->transform().localRotation() * glm::vec3(1, 0, 0);
+        return glm::degrees(std::atan2(-axle.z, axle.x));
+    }
+    /// Radians the wheel has rolled forwards about its axle, -pi..pi.
+    float roll(int i) const {
+        const glm::vec3 up = shown[i]->transform().localRotation() * glm::vec3(0, 1, 0);
+        return std::atan2(up.z, up.y);
+    }
+};
+
+// The mounts the Road's truck takes from its box: x ±1.2, y -0.8, z ±2.1.
+constexpr float kMountX = 1.2f, kMountY = -0.8f, kMountZ = 2.1f;
+
+}  // namespace
+
+TEST(VehicleWheels, HangOnTheirSpringsUnderTheirMounts) {
+    WheeledRoad r;
+    r.w.seconds(2);
+    const float signs[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 p = r.local(i);
+        EXPECT_NEAR(p.x, signs[i][0] * kMountX, 1e-3f) << i;
+        EXPECT_NEAR(p.z, signs[i][1] * kMountZ, 1e-3f) << i;
+        // Loaded: the spring shorter than at rest (0.4 m), within its travel.
+        EXPECT_LT(p.y, kMountY - 0.4f + 0.25f) << i;
+        EXPECT_GT(p.y, kMountY - 0.4f + 0.02f) << i;
+        // On the road: the wheel's centre one radius above it.
+        const glm::vec3 world = r.shown[i]->transform().position();
+        EXPECT_NEAR(world.y, 0.45f, 0.03f) << i;
+    }
+}
+
+TEST(VehicleWheels, RollWithTheDistanceDrivenAndTheFrontOnesSteer) {
+    WheeledRoad r;
+    r.w.seconds(2);
+    // Creeping forwards less than half a turn: the roll angle is distance / radius.
+    const float z0 = r.position().z;
+    const float roll0 = r.roll(2);
+    r.drive({.throttle = 0.3f});
+    for (int i = 0; i < 120 && r.position().z - z0 < 1.0f; ++i) r.w.frames(1);
+    r.drive({.brake = 1.0f});
+    r.w.seconds(1);
+    const float driven = r.position().z - z0;
+    ASSERT_GT(driven, 0.8f);
+    ASSERT_LT(driven, 1.35f);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(r.roll(i) - roll0, driven / 0.45f, 0.15f) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(r.yaw(i), 0.0f, 0.5f) << i;
+
+    // Turning right at walking pace: the front wheels at the controller's angle, the rear ones
+    // straight; all four follow the chassis round the bend.
+    r.drive({.throttle = 0.3f, .steer = 1.0f});
+    r.w.seconds(1.5);
+    const float steer = r.vehicle.steeringDegrees();
+    ASSERT_GT(steer, 20.0f);
+    EXPECT_NEAR(r.yaw(0), steer, 0.5f);
+    EXPECT_NEAR(r.yaw(1), steer, 0.5f);
+    EXPECT_NEAR(r.yaw(2), 0.0f, 0.5f);
+    EXPECT_NEAR(r.yaw(3), 0.0f, 0.5f);
+    EXPECT_NEAR(r.local(0).z, kMountZ, 1e-3f);  // still on their mounts, whatever the heading
+}
+
+TEST(VehicleWheels, RideOverABumpAndRestWhileHeld) {
+    WheeledRoad r;
+    // A plank 12 cm high under the front left wheel only.
+    makeStatic(r.w.rt(), "Plank", {-1.2f, 0.06f, 2.1f}, {0.6f, 0.12f, 0.6f});
+    r.w.seconds(2);
+    // The chassis leans; the wheel on the plank is pushed up against it.
+    EXPECT_GT(r.local(0).y - r.local(1).y, 0.05f);
+    EXPECT_NEAR(r.shown[0]->transform().position().y, 0.12f + 0.45f, 0.04f);
+    EXPECT_NEAR(r.shown[1]->transform().position().y, 0.45f, 0.04f);
+
+    // Held still, the wheels stay as they were; moved while held, they move along.
+    r.body.setKinematic(true);
+    r.w.frames(1);
+    const glm::vec3 before = r.local(0);
+    r.truck.transform().setPosition({5, 3, 40});
+    r.w.seconds(1);
+    EXPECT_EQ(r.local(0), before);
+    EXPECT_NEAR(glm::distance(r.shown[0]->transform().position(),
+                              glm::vec3(r.truck.transform().localToWorld() * glm::vec4(before, 1))), 0.0f, 1e-4f);
+}
+
+TEST(VehicleWheels, AWheelObjectElsewhereIsPlacedInTheWorld) {
+    Road r;
+    SceneObject& loose = r.w.rt().createObject("LooseWheel");
+    r.vehicle.wheels = {ObjectRef(loose), {}, {}, {}};
+    r.drive({.throttle = 1.0f, .steer = 0.5f});
+    r.w.seconds(3);
+    // Where the front left wheel is: beside the chassis, ahead of its centre, on the road.
+    const glm::vec3 inChassis = glm::vec3(r.truck.transform().worldToLocal() * glm::vec4(loose.transform().position(), 1));
+    EXPECT_NEAR(inChassis.x, -kMountX, 0.02f);
+    EXPECT_NEAR(inChassis.z, kMountZ, 0.02f);
+    EXPECT_NEAR(loose.transform().position().y, 0.45f, 0.06f);
+}
+
+namespace {
+
+/// The Road's truck with a pulling force of 2.5 m/s² (5,000 N on 2,000 kg), a cab wall at the
+/// front of its top face and a 1 m crate held on that top face by friction alone: 0.75 on the
+/// truck's 0.5, so it slides beyond 0.375 × 9.81 = 3.7 m/s².
+struct LoadedRoad : Road {
+    SceneObject& crate = w.rt().createObject("Crate", &truck);
+    LoadedRoad() {
+        vehicle.engineForce = 5000.0f;
+        body.setFriction(0.5f);
+        SceneObject& cab = w.rt().createObject("Cab", &truck);
+        cab.transform().setLocalPosition({0, 1.3f, 2.5f});
+        cab.addComponent<BoxCollider>().setSize({2.4f, 1.0f, 1.0f});
+        crate.transform().setLocalPosition({0, 0.8f + 0.5f + 0.02f, -1.0f});
+        auto& rb = crate.addComponent<RigidBody>();
+        rb.setMass(60.0f);
+        rb.setFriction(0.75f);
+        crate.addComponent<BoxCollider>();
+    }
+    /// The crate is on the top face: above it, and within its sides and ends.
+    bool crateOnBoard() const {
+        const glm::vec3 at = glm::vec3(truck.transform().worldToLocal() * glm::vec4(crate.transform().position(), 1));
+        return at.y > 1.1f && std::abs(at.x) < 1.2f && std::abs(at.z) < 3.0f;
+    }
+};
+
+}  // namespace
+
+TEST(VehicleCargo, FullThrottleAndHardBrakingOnAStraightRoadKeepTheLoad) {
+    LoadedRoad r;
+    r.w.seconds(1);
+    r.drive({.throttle = 1.0f});
+    r.w.seconds(8);
+    ASSERT_GT(r.vehicle.forwardSpeed(), 12.0f);
+    EXPECT_TRUE(r.crateOnBoard());
+    const float z = r.crate.transform().localPosition().z;
+    EXPECT_NEAR(z, -1.0f, 0.3f);  // the engine never pulls harder than friction holds
+    r.drive({.brake = 1.0f});
+    r.w.seconds(4);
+    EXPECT_NEAR(r.vehicle.forwardSpeed(), 0.0f, 0.1f);
+    EXPECT_TRUE(r.crateOnBoard());  // slid forward against the cab, still on board
+}
+
+TEST(VehicleCargo, TheCarefulAutopilotKeepsTheLoadRoundASharpCornerAndRecklessDrivingThrowsIt) {
+    {
+        LoadedRoad r;
+        r.vehicle.setAutopilotSpeed(12.0f);
+        r.vehicle.setAutopilotAcceleration(2.0f);
+        ASSERT_TRUE(r.vehicle.setAutopilotPath({{0, 0, 40}, {25, 0, 40}}));  // a right angle
+        bool always = true;
+        for (int i = 0; i < 60 * 60 && !r.vehicle.autopilotArrived(); ++i) {
+            r.w.frames(1);
+            always = always && r.crateOnBoard();
+        }
+        EXPECT_TRUE(r.vehicle.autopilotArrived());
+        EXPECT_TRUE(always);
+        EXPECT_GT(r.position().x, 18.0f);
+    }
+    {
+        // Full throttle up to 12 m/s, then full lock with the throttle held.
+        LoadedRoad r;
+        r.w.seconds(1);
+        r.drive({.throttle = 1.0f});
+        for (int i = 0; i < 60 * 12 && r.vehicle.forwardSpeed() < 12.0f; ++i) r.w.frames(1);
+        ASSERT_TRUE(r.crateOnBoard());
+        r.drive({.throttle = 1.0f, .steer = 1.0f});
+        r.w.seconds(3);
+        EXPECT_FALSE(r.crateOnBoard());
+        EXPECT_LT(r.crate.transform().position().y, 1.0f);  // on the road
     }
 }
 
