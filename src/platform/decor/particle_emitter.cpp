@@ -78,8 +78,14 @@ void ParticleEmitter::place(Particle& p) {
 
 void ParticleEmitter::follow() {
     if (followTag.empty()) return;
-    if (SceneObject* target = runtime().findActiveWithTag(followTag); target && target != &object())
-        transform().setPosition(target->transform().position() + usable(followOffset));
+    // The target is kept while it stays active with the tag: a lookup walks the whole scene.
+    SceneObject* target = runtime().resolve(target_);
+    if (!target || !target->activeInHierarchy() || target->pendingDestroy() || target->tag() != followTag) {
+        target = runtime().findActiveWithTag(followTag);
+        if (target == &object()) target = nullptr;
+        target_ = target ? target->handle() : ObjectHandle{};
+    }
+    if (target) transform().setPosition(target->transform().position() + usable(followOffset));
 }
 
 void ParticleEmitter::onStarted() {

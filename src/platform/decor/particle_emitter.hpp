@@ -67,6 +67,7 @@ private:
     void follow();
 
     std::vector<Particle> particles_;
+    ObjectHandle target_;  ///< the object followed, while it stays active with the tag
     bool gathered_ = false;
     decor::Scatter scatter_{1};
 };
