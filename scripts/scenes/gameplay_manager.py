@@ -7,6 +7,7 @@ def objects():
              'tag': 'GameController',
              'transform': {'position': [40, -12, 60]},
              'components': [{'class': 'BoxCollider', 'fields': {'size': [400, 6, 400], 'isTrigger': True}},
+                            {'class': 'ContactSound', 'fields': {'sound': 'failSound', 'tags': ['Player', 'luggage']}},
                             {'class': 'GamePlayManager',
                              'fields': {'endPoint': 'endPoint',
                                         'mainCamera': 'mainCamera',

@@ -20,8 +20,8 @@ sys.path.insert(0, str(HERE))
 
 import scenelib  # noqa: E402
 import gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels  # noqa: E402,E401
-import gameplay_effects, gameplay_canvas  # noqa: E402,E401
-import menu_showcase, menu_manager, menu_canvas, menu_framework  # noqa: E402,E401
+import gameplay_effects, gameplay_canvas, gameplay_decor  # noqa: E402,E401
+import menu_showcase, menu_manager, menu_canvas, menu_framework, menu_decor  # noqa: E402,E401
 
 
 def _ordered(parts, order):
@@ -43,8 +43,8 @@ def scenes():
         "format": 1,
         "name": "Menu",
         "objects": _ordered(
-            [menu_showcase, menu_manager, menu_canvas, menu_framework],
-            ["Main Camera", "MenuManager", "Showcase", "MenuCanvas", "QK_BGM Manager",
+            [menu_showcase, menu_manager, menu_canvas, menu_framework, menu_decor],
+            ["Main Camera", "MenuManager", "Showcase", "MenuDecor", "MenuCanvas", "QK_BGM Manager",
              "SettingsCanvas", "QK_ADManager"]),
     }
     gameplay = {
@@ -52,9 +52,9 @@ def scenes():
         "name": "Gameplay",
         "objects": _ordered(
             [gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels,
-             gameplay_effects, gameplay_canvas],
+             gameplay_effects, gameplay_canvas, gameplay_decor],
             ["Main Camera", "IntroCamera", "GamePlayManager", "Vehicles", "Levels",
-             "EndingPoint", "Effects", "GameCanvas"]),
+             "EndingPoint", "Effects", "Decor", "GameCanvas"]),
     }
     return {"menu.json": menu, "gameplay.json": gameplay}
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.hpp"
 #include "platform/decor/active_mirror.hpp"
+#include "platform/decor/contact_sound.hpp"
 #include "platform/decor/flock.hpp"
 #include "platform/decor/particle_emitter.hpp"
 #include "platform/decor/path_follower.hpp"
@@ -53,6 +54,7 @@ void registerPlatformClasses() {
     r.add<WaterMotion>();
     r.add<ParticleEmitter>();
     r.add<ActiveMirror>();
+    r.add<ContactSound>();
     // Every runtime built from here on has a module in each slot of its frame from the start.
     registerFrameStage<Input>();
     registerFrameStage<PhysicsWorld>();
