@@ -9,6 +9,7 @@ def objects():
              # The failure zone: a slab below every level's ground and riverbed; whatever falls off
              # the ground or into a river ends in it.
              'components': [{'class': 'BoxCollider', 'fields': {'size': [1000, 6, 1000], 'isTrigger': True}},
+                            {'class': 'ContactSound', 'fields': {'sound': 'failSound', 'tags': ['Player', 'luggage']}},
                             {'class': 'GamePlayManager',
                              'fields': {'endPoint': 'endPoint',
                                         'mainCamera': 'mainCamera',

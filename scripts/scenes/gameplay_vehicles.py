@@ -30,7 +30,7 @@ def _vehicle(index):
                                        'rain': 'rain',
                                        'waterDropsPNG': 'waterDrops',
                                        'loadLuggagePanel': 'loadLuggagePanel',
-                                       'celebSound': None,
+                                       'celebSound': 'celebSound',
                                        'box': prefix + 'box',
                                        'wood': prefix + 'wood',
                                        'cement': prefix + 'cement',

@@ -21,7 +21,8 @@ sys.path.insert(0, str(HERE))
 import scenelib  # noqa: E402
 import gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels  # noqa: E402,E401
 import gameplay_effects, gameplay_canvas, gameplay_framework, gameplay_world  # noqa: E402,E401
-import menu_showcase, menu_manager, menu_canvas, menu_framework  # noqa: E402,E401
+import gameplay_decor  # noqa: E402
+import menu_showcase, menu_manager, menu_canvas, menu_framework, menu_decor  # noqa: E402,E401
 import menu_world  # noqa: E402
 
 
@@ -44,9 +45,9 @@ def scenes():
         "format": 1,
         "name": "Menu",
         "objects": _ordered(
-            [menu_world, menu_showcase, menu_manager, menu_canvas, menu_framework],
-            ["Main Camera", "Sun", "MenuWorld", "MenuManager", "Showcase", "MenuCanvas",
-             "QK_BGM Manager", "SettingsCanvas", "QK_ADManager", "ServiceCanvas",
+            [menu_world, menu_showcase, menu_manager, menu_canvas, menu_framework, menu_decor],
+            ["Main Camera", "Sun", "MenuWorld", "MenuManager", "Showcase", "MenuDecor",
+             "MenuCanvas", "QK_BGM Manager", "SettingsCanvas", "QK_ADManager", "ServiceCanvas",
              "Anti_addiction", "QK_PausePanelManager"]),
     }
     gameplay = {
@@ -54,9 +55,10 @@ def scenes():
         "name": "Gameplay",
         "objects": _ordered(
             [gameplay_cameras, gameplay_manager, gameplay_vehicles, gameplay_levels,
-             gameplay_effects, gameplay_canvas, gameplay_framework, gameplay_world],
+             gameplay_effects, gameplay_canvas, gameplay_framework, gameplay_world,
+             gameplay_decor],
             ["Main Camera", "IntroCamera", "World", "GamePlayManager", "Vehicles", "Levels",
-             "EndingPoint", "Effects", "GameCanvas", "Reminder"]),
+             "EndingPoint", "Effects", "Decor", "GameCanvas", "Reminder"]),
     }
     return {"menu.json": menu, "gameplay.json": gameplay}
 

@@ -156,3 +156,34 @@ def solid(name, kind, color, position, scale=None, rotation=None, components=(),
     obj["components"] = [{"class": "MeshRenderer",
                           "fields": {"shape": kind, "color": list(color)}}] + list(components)
     return obj
+
+
+def figure(name, kind="Box", color=(1, 1, 1, 1), position=None, scale=None, rotation=None,
+          shadows=True, **extra):
+    """An object drawn as one of the renderer's shapes (Box, Cylinder, Sphere, Plane), every
+    argument but the name by keyword and optional."""
+    transform = {}
+    if position is not None:
+        transform["position"] = list(position)
+    if rotation is not None:
+        transform["rotation"] = list(rotation)
+    if scale is not None:
+        transform["scale"] = list(scale)
+    fields = {"shape": kind, "color": list(color)}
+    if not shadows:
+        fields["castShadows"] = False
+    obj = {"name": name}
+    if transform:
+        obj["transform"] = transform
+    obj["components"] = [{"class": "MeshRenderer", "fields": fields}]
+    obj.update(extra)
+    return obj
+
+
+def sound(name, clip, volume=1.0, **fields):
+    """An object carrying one AudioSource playing the stored clip `clip`."""
+    values = {"clip": clip}
+    if volume != 1.0:
+        values["volume"] = volume
+    values.update(fields)
+    return {"name": name, "components": [{"class": "AudioSource", "fields": values}]}

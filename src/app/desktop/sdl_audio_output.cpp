@@ -75,40 +75,9 @@ void SdlAudioOutput::callback(void* self, Uint8* stream, int bytes) {
 void SdlAudioOutput::mix(float* out, int frames) {
     std::memset(out, 0, static_cast<std::size_t>(frames) * 2 * sizeof(float));
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
-        if (v.ended || v.settings.paused || v.settings.volume <= 0.0f) continue;
-        const platform::AudioClip& clip = *v.clip;
-        const std::vector<float>& s = clip.samples();
-        const auto length = static_cast<double>(clip.frameCount());
-        if (length <= 0.0) {
+    for (Voice& v : voices_)
+        if (!v.ended && !platform::mixVoice(*v.clip, v.frame, v.settings, rate_, out, frames))
             v.ended = true;
-            continue;
-        }
-        const int channels = clip.channels();
-        const double step = static_cast<double>(clip.sampleRate()) / static_cast<double>(rate_);
-        for (int i = 0; i < frames; ++i) {
-            if (v.frame >= length) {
-                if (!v.settings.loop) {
-                    v.ended = true;
-                    break;
-                }
-                v.frame -= length * std::floor(v.frame / length);
-            }
-            const auto at = static_cast<std::size_t>(v.frame);
-            const std::size_t next =
-                at + 1 < clip.frameCount() ? at + 1 : (v.settings.loop ? 0 : at);
-            const float t = static_cast<float>(v.frame - static_cast<double>(at));
-            const auto sample = [&](std::size_t frame, int channel) {
-                return s[frame * static_cast<std::size_t>(channels) +
-                         static_cast<std::size_t>(std::min(channel, channels - 1))];
-            };
-            for (int c = 0; c < 2; ++c) {
-                const float a = sample(at, c), b = sample(next, c);
-                out[i * 2 + c] += (a + (b - a) * t) * v.settings.volume;
-            }
-            v.frame += step;
-        }
-    }
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The engine's audio output on an SDL2 audio device: 48 kHz float stereo, mixed in SDL's audio
 // thread. The voices' state and positions, which the engine reads, follow the runtime's real
-// time as in the headless output; the device plays the same voices at its own pace. Volume and
-// pause come in the voice settings the mixer sends (a source's volume times the master volume,
-// and the global pause).
+// time as in the headless output; the device plays the same voices at its own pace. Volume,
+// pitch and pause come in the voice settings the mixer sends (a source's volume times the master
+// volume, its pitch, and the global pause); platform::mixVoice resamples each voice.
 
 #include <memory>
 #include <mutex>

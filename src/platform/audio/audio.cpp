@@ -1,4 +1,4 @@
-// Sections: clips · headless output · audio source · mixer.
+// Sections: clips · mixing a voice · headless output · audio source · mixer.
 
 #include "platform/audio/audio.hpp"
 
@@ -115,6 +115,41 @@ AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& 
     return AudioClip(std::move(name), wavFormat.channels, wavFormat.freq, std::move(samples));
 }
 
+// Mixing a voice
+// ---------------------------------------------------------------------------------------------
+
+bool mixVoice(const AudioClip& clip, double& frame, const VoiceSettings& settings, int outputRate,
+              float* out, int frames) {
+    const std::size_t count = clip.frameCount();
+    if (count == 0) return false;
+    if (settings.paused || outputRate <= 0) return true;
+    const auto length = static_cast<double>(count);
+    const std::vector<float>& s = clip.samples();
+    const int channels = clip.channels();
+    const double step = static_cast<double>(clip.sampleRate()) * static_cast<double>(settings.pitch) /
+                        static_cast<double>(outputRate);
+    const auto sample = [&](std::size_t at, int channel) {
+        return s[at * static_cast<std::size_t>(channels) +
+                 static_cast<std::size_t>(std::min(channel, channels - 1))];
+    };
+    for (int i = 0; i < frames; ++i) {
+        if (frame >= length) {
+            if (!settings.loop) return false;
+            frame -= length * std::floor(frame / length);
+        }
+        const auto at = static_cast<std::size_t>(frame);
+        const std::size_t next = at + 1 < count ? at + 1 : (settings.loop ? 0 : at);
+        const float t = static_cast<float>(frame - static_cast<double>(at));
+        if (settings.volume > 0.0f)
+            for (int c = 0; c < 2; ++c) {
+                const float a = sample(at, c), b = sample(next, c);
+                out[i * 2 + c] += (a + (b - a) * t) * settings.volume;
+            }
+        frame += step;
+    }
+    return true;
+}
+
 // Headless output
 // ---------------------------------------------------------------------------------------------
 
@@ -150,7 +185,7 @@ void HeadlessAudioOutput::advance(double realSeconds) {
     for (Voice& v : voices_) {
         if (v.id == 0 || v.settings.paused) continue;
         const double length = v.clip ? v.clip->duration() : 0.0;
-        v.position += realSeconds;
+        v.position += realSeconds * static_cast<double>(v.settings.pitch);
         if (v.position < length) continue;
         if (v.settings.loop && length > 0.0)
             v.position = std::fmod(v.position, length);
@@ -178,6 +213,7 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field<&AudioSource::clip>("clip")
         .field<&AudioSource::loop>("loop")
         .field<&AudioSource::volume>("volume")
+        .field<&AudioSource::pitch>("pitch")
         .field<&AudioSource::playOnEnable>("playOnEnable")
         .field<&AudioSource::ignoreGlobalPause>("ignoreGlobalPause")
         .method<&AudioSource::play>("Play")
@@ -212,6 +248,11 @@ double AudioSource::time() const {
 float AudioSource::effectiveVolume() const {
     const float own = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;  // NaN counts as 0
     return own * runtime().masterVolume();
+}
+
+float AudioSource::effectivePitch() const {
+    if (std::isnan(pitch)) return 1.0f;
+    return std::clamp(pitch, kMinPitch, kMaxPitch);
 }
 
 void AudioSource::onEnabled() {
@@ -272,6 +313,7 @@ VoiceSettings AudioMixer::settingsFor(const AudioSource& source, bool paused) co
     VoiceSettings s;
     s.volume = effectiveVolume(source);
     s.loop = source.loop;
+    s.pitch = source.effectivePitch();
     s.paused = paused || (globalPause_ && !source.ignoreGlobalPause);
     return s;
 }

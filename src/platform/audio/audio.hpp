@@ -2,15 +2,18 @@
 // Sound: clips, the audio source component and the mixer of a runtime.
 //
 //   AudioClip       decoded sound (WAV from the stored resources, or samples made in code)
-//   AudioSource     component that plays one clip: loop, volume, play on enable, ignore the
-//                   global pause
+//   AudioSource     component that plays one clip: loop, volume, pitch, play on enable, ignore
+//                   the global pause
 //   AudioOutput     where voices sound; HeadlessAudioOutput keeps their state and position only
 //   AudioMixer      module of a runtime: clips by name, voices of the sources, master volume and
 //                   the global pause
 //
 // Volume. What a source sounds at is its own volume (0..1) times the runtime's master volume.
 //
-// Time. Voices advance by the runtime's real frame time (the global pause holds them, the time
+// Pitch. A source's pitch is its playback rate: 2 plays the clip twice as fast and an octave
+// higher, so it also ends in half the time. Outputs resample to their own rate (mixVoice).
+//
+// Time. Voices advance by the runtime's real frame time times their pitch (the global pause holds them, the time
 // scale does not). The mixer catches up with the runtime whenever it is used, and the front end
 // calls update() once a frame so that a live output hears master-volume changes at once.
 //
@@ -67,6 +70,7 @@ struct VoiceSettings {
     float volume = 1.0f;  ///< effective volume, 0..1 (the source's times the master volume)
     bool loop = false;
     bool paused = false;  ///< held where it is (by its source or by the global pause)
+    float pitch = 1.0f;   ///< playback rate, AudioSource::kMinPitch..kMaxPitch
     friend bool operator==(const VoiceSettings&, const VoiceSettings&) = default;
 };
 
@@ -116,6 +120,15 @@ private:
     VoiceId nextId_ = 1;
 };
 
+/// Adds `frames` stereo frames (interleaved left, right) of `clip` to `out`, reading from clip
+/// frame `frame` at the clip's rate times `settings.pitch`, resampled to `outputRate` by linear
+/// interpolation, at `settings.volume`; a mono clip sounds on both channels. Moves `frame` on
+/// (wrapping round a looping clip). Returns false once a clip that does not loop has reached its
+/// end (what was left of it is mixed). A paused voice adds nothing and keeps its place. Allocates
+/// nothing: the audio thread calls it.
+bool mixVoice(const AudioClip& clip, double& frame, const VoiceSettings& settings, int outputRate,
+              float* out, int frames);
+
 class AudioMixer;
 
 class AudioSource : public Component {
@@ -123,6 +136,11 @@ public:
     std::string clip;  ///< stored resource name of the WAV clip (".wav" added when it has none)
     bool loop = false;
     float volume = 1.0f;  ///< 0..1; values outside are taken as the nearest bound
+    /// Playback rate (1: as recorded, 2: twice as fast, an octave up); kept within kMinPitch..
+    /// kMaxPitch, a value that is not a number counts as 1. Takes effect at once while playing.
+    float pitch = 1.0f;
+    static constexpr float kMinPitch = 0.1f;
+    static constexpr float kMaxPitch = 4.0f;
     bool playOnEnable = false;
     bool ignoreGlobalPause = false;
 
@@ -142,6 +160,8 @@ public:
     [[nodiscard]] double time() const;
     /// Its volume times the master volume.
     [[nodiscard]] float effectiveVolume() const;
+    /// Its pitch within the bounds.
+    [[nodiscard]] float effectivePitch() const;
 
     void onEnabled() override;
     void onDisabled() override;

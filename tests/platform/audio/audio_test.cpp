@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -340,3 +341,76 @@ TEST_F(AudioTest, ClipsMadeInCodeAndAnOutputSwappedWhilePlaying) {
 }
 
 }  // namespace
+
+// Pitch: the playback rate. Through the mixer, a source's pitch reaches its voice (kept within
+// its bounds) and moves the clip on faster or slower; mixVoice resamples accordingly.
+
+TEST_F(AudioTest, PitchIsThePlaybackRateOfTheVoice) {
+    AudioSource& s = source("sounds/half", true);
+    s.pitch = 2.0f;
+    s.play();
+    w.frames(6);  // 0.1 s of real time
+    EXPECT_NEAR(s.time(), 0.2, 1e-9) << "twice the rate: twice as far into the clip";
+    struct Case {
+        float pitch, expected;
+    };
+    const Case cases[] = {{0.5f, 0.5f}, {1.0f, 1.0f}, {9.0f, AudioSource::kMaxPitch},
+                          {0.0f, AudioSource::kMinPitch}, {-1.0f, AudioSource::kMinPitch},
+                          {std::nanf(""), 1.0f}};
+    for (const Case& c : cases) {
+        s.pitch = c.pitch;
+        AudioMixer::of(w.rt()).update();
+        ASSERT_NE(output().settings(1), nullptr);
+        EXPECT_FLOAT_EQ(output().settings(1)->pitch, c.expected) << c.pitch;
+    }
+    // A clip that does not loop ends sooner when it plays faster.
+    AudioSource& fast = source("sounds/half");
+    fast.pitch = 2.0f;
+    fast.play();
+    w.frames(14);  // 0.233 s: 0.467 s into the clip
+    EXPECT_TRUE(fast.isPlaying());
+    w.frames(2);
+    EXPECT_FALSE(fast.isPlaying());
+}
+
+TEST(MixVoice, ResamplesByRateAndPitch) {
+    // A ramp 0, 1, 2 ... 99 (scaled by 1/100), mono at 1000 Hz, mixed at 1000 Hz.
+    std::vector<float> ramp(100);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 100.0f;
+    const platform::AudioClip clip("ramp", 1, 1000, ramp);
+    struct Case {
+        float pitch;
+        int outputRate;
+        float secondFrame;  ///< the sample heard at the second output frame
+    };
+    const Case cases[] = {{1.0f, 1000, 0.01f}, {2.0f, 1000, 0.02f}, {0.5f, 1000, 0.005f},
+                          {1.0f, 2000, 0.005f}, {2.0f, 500, 0.04f}};
+    for (const Case& c : cases) {
+        double frame = 0.0;
+        platform::VoiceSettings settings;
+        settings.pitch = c.pitch;
+        std::vector<float> out(2 * 4, 0.0f);
+        EXPECT_TRUE(platform::mixVoice(clip, frame, settings, c.outputRate, out.data(), 4));
+        EXPECT_NEAR(out[2], c.secondFrame, 1e-6f) << c.pitch << " at " << c.outputRate;
+        EXPECT_FLOAT_EQ(out[2], out[3]) << "mono on both channels";
+        EXPECT_NEAR(frame, 4.0 * c.pitch * 1000.0 / c.outputRate, 1e-9);
+    }
+    // Twice the pitch reaches the end of a clip that does not loop in half the output frames.
+    double frame = 0.0;
+    platform::VoiceSettings fast;
+    fast.pitch = 2.0f;
+    std::vector<float> out(2 * 60, 0.0f);
+    EXPECT_FALSE(platform::mixVoice(clip, frame, fast, 1000, out.data(), 60));
+    EXPECT_NEAR(out[2 * 49], 0.98f, 1e-6f);
+    EXPECT_EQ(out[2 * 50], 0.0f) << "nothing after the end";
+    // A looping voice wraps round; a paused one adds nothing and keeps its place.
+    fast.loop = true;
+    frame = 0.0;
+    std::fill(out.begin(), out.end(), 0.0f);
+    EXPECT_TRUE(platform::mixVoice(clip, frame, fast, 1000, out.data(), 60));
+    EXPECT_NEAR(out[2 * 51], 0.02f, 1e-6f);
+    fast.paused = true;
+    const double held = frame;
+    EXPECT_TRUE(platform::mixVoice(clip, frame, fast, 1000, out.data(), 60));
+    EXPECT_EQ(frame, held);
+}
