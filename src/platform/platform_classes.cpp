@@ -11,6 +11,7 @@
 #include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_escape_button.hpp"
 #include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_hold_button.hpp"
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
 #include "platform/vehicle/follow_camera.hpp"
@@ -36,6 +37,7 @@ void registerPlatformClasses() {
     r.add<Toggle>();
     r.add<Slider>();
     r.add<EscapeButton>();
+    r.add<HoldButton>();
     r.add<MeshRenderer>();
     r.add<DirectionalLight>();
     r.add<SceneSettings>();
