@@ -16,7 +16,9 @@ namespace {
 constexpr std::size_t kUsualPointers = 11;
 }  // namespace
 
-HoldButton::HoldButton() { pointers_.reserve(kUsualPointers); }
+HoldButton::HoldButton() {
+    pointers_.reserve(kUsualPointers);
+}
 
 void HoldButton::describe(ClassBuilder<HoldButton>& c) {
     c.name("HoldButton")

@@ -58,7 +58,7 @@ private:
     void stopHolding();
 
     std::vector<int> pointers_;
-    Key heldKey_ = Key::Space;  ///< the key the holds were taken on, should `key` change
+    Key heldKey_ = Key::Space;   ///< the key the holds were taken on, should `key` change
     glm::vec4 restColor_{1.0f};  ///< the Image's colour before the button was held
 };
 

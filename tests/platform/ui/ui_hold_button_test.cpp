@@ -46,7 +46,8 @@ struct Controls {
         right = &button("Right", Key::Right, {190, 520}, {150, 150});
         brake = &button("Brake", Key::Down, {940, 520}, {150, 150});
         gas = &button("Gas", Key::Up, {1110, 470}, {150, 200});
-        cover = &makeElement(rt, makeLayer(rt, "Over", 5).object(), "Cover", {900, 480}, {250, 240});
+        cover =
+            &makeElement(rt, makeLayer(rt, "Over", 5).object(), "Cover", {900, 480}, {250, 240});
         cover->setActive(false);
         w.frames();
     }
@@ -140,7 +141,8 @@ TEST(HoldButton, FingersHoldTheKeysOfTheButtonsTheyAreOn) {
           {"resumed, fingers still down", [](Controls& c) { c.w.rt().setTimeScale(1); }, ""},
           {"a new press", begin(3, kBrake), "Down"}}},
         {"the panel hidden lets go, and shown again holds nothing until pressed",
-         {{"gas and right", [](Controls& c) { begin(0, kGas)(c), begin(1, kRight)(c); }, "Right Up"},
+         {{"gas and right", [](Controls& c) { begin(0, kGas)(c), begin(1, kRight)(c); },
+           "Right Up"},
           {"hidden", [](Controls& c) { c.panel->setActive(false); }, ""},
           {"shown, fingers still down", [](Controls& c) { c.panel->setActive(true); }, ""},
           {"lifted and pressed again",
