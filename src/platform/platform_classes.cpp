@@ -18,6 +18,7 @@
 #include "platform/ui/ui_escape_button.hpp"
 #include "platform/ui/ui_graphics.hpp"
 #include "platform/ui/ui_control_looks.hpp"
+#include "platform/ui/ui_hold_button.hpp"
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_press_sound.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
@@ -47,6 +48,7 @@ void registerPlatformClasses() {
     r.add<EscapeButton>();
     r.add<InteractableLook>();
     r.add<SliderFill>();
+    r.add<HoldButton>();
     r.add<MeshRenderer>();
     r.add<DirectionalLight>();
     r.add<SceneSettings>();

@@ -1,6 +1,7 @@
 // SDL events through the desktop's input into the runtime: the left button as the pointer and
-// as touch 0 (one click of a button, not two), fingers as touches of their own, keys through
-// the one table, and Escape as the screen's back button.
+// as touch 0 (one click of a button, not two), fingers as touches of their own (the mouse and
+// several fingers holding driving controls at once), keys through the one table, and Escape as
+// the screen's back button.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/ui/ui_controls.hpp"
 #include "platform/ui/ui_escape_button.hpp"
 #include "platform/ui/ui_graphics.hpp"
+#include "platform/ui/ui_hold_button.hpp"
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
 #include "test_world.hpp"
@@ -121,6 +123,50 @@ TEST_F(DesktopInput, FingersAreTouchesOfTheirOwnAndTapAButton) {
     feed(finger(SDL_FINGERUP, 77, 0.5f, 0.5f));
     world.frames(2);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopInput, TheMouseAndSeveralFingersHoldButtonsAtOnce) {
+    // Three hold buttons, 200 x 200 pixels, along the bottom of the 1280 x 720 screen: Left at
+    // x 0..200, Brake at 880..1080 and Gas at 1080..1280.
+    auto& canvas = world.rt().createObject("Canvas");
+    canvas.addComponent<platform::InterfaceLayer>();
+    auto hold = [&](const char* name, Key k, float x) {
+        auto& o = world.rt().createObject(name, &canvas);
+        auto& r = o.addComponent<platform::RectLayout>();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+        r.anchoredPosition = {x, 0};
+        r.sizeDelta = {200, 200};
+        o.addComponent<platform::Image>();
+        o.addComponent<platform::HoldButton>().key = k;
+    };
+    hold("Left", Key::Left, 0);
+    hold("Brake", Key::Down, 880);
+    hold("Gas", Key::Up, 1080);
+    const Input& input = Input::of(world.rt());
+    auto held = [&] {
+        return std::string(input.keyHeld(Key::Left) ? "L" : "") + (input.keyHeld(Key::Down) ? "B" : "") +
+               (input.keyHeld(Key::Up) ? "G" : "");
+    };
+    const float bottom = 650.0f / 720.0f;
+    feed(finger(SDL_FINGERDOWN, 501, 1180.0f / 1280.0f, bottom));  // a thumb on the gas
+    feed(finger(SDL_FINGERDOWN, 502, 100.0f / 1280.0f, bottom));   // the other on left
+    world.frames(2);
+    EXPECT_EQ(held(), "LG");
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 490, 325));  // window points: (980, 650) on the brake
+    world.frames(2);
+    EXPECT_EQ(held(), "LBG");
+    // The steering thumb slides off its button onto the road; the gas thumb moves on its own.
+    feed(finger(SDL_FINGERMOTION, 502, 400.0f / 1280.0f, bottom));
+    feed(finger(SDL_FINGERMOTION, 501, 1150.0f / 1280.0f, 600.0f / 720.0f));
+    world.frames(2);
+    EXPECT_EQ(held(), "BG");
+    feed(mouseButton(SDL_MOUSEBUTTONUP, 490, 325));
+    feed(finger(SDL_FINGERUP, 502, 400.0f / 1280.0f, bottom));
+    world.frames(2);
+    EXPECT_EQ(held(), "G");
+    feed(finger(SDL_FINGERUP, 501, 1150.0f / 1280.0f, 600.0f / 720.0f));
+    world.frames(2);
+    EXPECT_EQ(held(), "");
 }
 
 TEST_F(DesktopInput, KeysGoThroughTheTableAndWindowKeysAreRequests) {

@@ -14,7 +14,15 @@ constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "7", "8", "9", "Escape", "Space", "Return", "Up", "Down", "Left", "Right",
 };
 
+constexpr std::array<EnumEntry, kKeyCount> kKeyEntries = [] {
+    std::array<EnumEntry, kKeyCount> out{};
+    for (std::size_t i = 0; i < kKeyCount; ++i) out[i] = {static_cast<int>(i), kKeyNames[i].data()};
+    return out;
+}();
+
 }  // namespace
+
+std::span<const EnumEntry> enumEntries(Key) { return kKeyEntries; }
 
 std::optional<Key> keyFromName(std::string_view name) {
     for (std::size_t i = 0; i < kKeyNames.size(); ++i)
@@ -58,34 +66,42 @@ int Input::unusedTouchId() const {
 
 void Input::run(Runtime&) {
     // Last frame's changes are over: ended touches leave, the others hold still until moved.
-    for (KeyState& k : keys_) k.pressed = k.released = false;
+    for (KeyState& k : keys_) k.pressed = k.released = k.keyboardChanged = false;
     pointer_.pressed = pointer_.released = false;
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 
-    if (queued_.empty()) return;
-    applying_.swap(queued_);  // queued_ is now empty, with the capacity applying_ had
-    std::size_t i = 0;
-    while (i < applying_.size() && apply(applying_[i])) ++i;
-    queued_.insert(queued_.end(), applying_.begin() + static_cast<std::ptrdiff_t>(i),
-                   applying_.end());
-    applying_.clear();
+    if (!queued_.empty()) {
+        applying_.swap(queued_);  // queued_ is now empty, with the capacity applying_ had
+        std::size_t i = 0;
+        while (i < applying_.size() && apply(applying_[i])) ++i;
+        queued_.insert(queued_.end(), applying_.begin() + static_cast<std::ptrdiff_t>(i),
+                       applying_.end());
+        applying_.clear();
+    }
+    // What a reader sees: the keyboard and the on-screen holds together.
+    for (KeyState& k : keys_) {
+        const bool now = k.keyboard || k.holds > 0;
+        if (now == k.held) continue;
+        k.held = now;
+        (now ? k.pressed : k.released) = true;
+    }
 }
 
 bool Input::apply(const Event& e) {
     switch (e.kind) {
         case EventKind::KeyDown: {
             KeyState& k = keys_[index(e.key)];
-            if (k.released) return false;
-            if (!k.held) k.held = k.pressed = true;
+            if (k.keyboardChanged && !k.keyboard) return false;  // it went up in this frame
+            if (!k.keyboard) k.keyboard = k.keyboardChanged = true;
             return true;
         }
         case EventKind::KeyUp: {
             KeyState& k = keys_[index(e.key)];
-            if (k.pressed) return false;
-            if (k.held) {
-                k.held = false;
-                k.released = true;
+            if (k.keyboardChanged && k.keyboard) return false;  // it went down in this frame
+            if (k.keyboard) {
+                k.keyboard = false;
+                k.keyboardChanged = true;
             }
             return true;
         }

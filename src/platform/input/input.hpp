@@ -27,6 +27,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/scene/field_types.hpp"
 #include "platform/scene/runtime.hpp"
 
 namespace platform {
@@ -81,6 +82,8 @@ inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Right) + 
 /// "A"-"Z", "0"-"9", "Escape", "Space", "Return", "Up", "Down", "Left", "Right" (exact case).
 [[nodiscard]] std::optional<Key> keyFromName(std::string_view name);
 [[nodiscard]] std::string_view keyName(Key key);
+/// The key names above, for key fields of scene files.
+[[nodiscard]] std::span<const EnumEntry> enumEntries(Key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
@@ -168,6 +171,17 @@ public:
     /// Queues a change given as a value, as the queue* calls above do.
     void queueChange(const InputChange& change) { queue(change); }
 
+    // On-screen holds --------------------------------------------------------------------------
+    /// One more hold of `key` by an on-screen control, from the next frame on.
+    void holdKey(Key key) { ++keys_[index(key)].holds; }
+    /// One hold of `key` fewer, from the next frame on; a key that no control holds is left alone.
+    void letGoKey(Key key) {
+        int& holds = keys_[index(key)].holds;
+        if (holds > 0) --holds;
+    }
+    /// The holds of `key` asked for so far (what the next frame applies).
+    [[nodiscard]] int keyHolds(Key key) const { return keys_[index(key)].holds; }
+
     /// Called with every change as it is queued, from now on (empty: nobody).
     void setObserver(std::function<void(const InputChange&)> observer) {
         observer_ = std::move(observer);
@@ -177,7 +191,10 @@ private:
     using EventKind = InputChange::Kind;
     using Event = InputChange;
     struct KeyState {
-        bool held = false;
+        bool keyboard = false;         ///< held on the keyboard
+        bool keyboardChanged = false;  ///< the keyboard's state changed in this frame
+        int holds = 0;                 ///< holds by on-screen controls
+        bool held = false;             ///< the keyboard or a hold, as of this frame
         bool pressed = false;
         bool released = false;
     };

@@ -111,6 +111,44 @@ std::vector<std::string> describe(const Input& in) {
 
 using Lines = std::vector<std::string>;
 
+TEST(InputKeys, OnScreenHoldsAreCountedAndJoinTheKeyboard) {
+    cargo_test::TestWorld w;
+    Input& in = Input::of(w.rt());
+    int observed = 0;
+    in.setObserver([&](const platform::InputChange&) { ++observed; });
+    in.holdKey(Key::Up);
+    EXPECT_FALSE(in.keyHeld(Key::Up)) << "a hold takes effect in the next frame";
+    w.frames();
+    EXPECT_TRUE(in.keyPressed(Key::Up));
+    EXPECT_TRUE(in.keyHeld(Key::Up));
+    // A second hold, then the keyboard: one key, held throughout, pressed once.
+    in.holdKey(Key::Up);
+    in.queueKeyDown(Key::Up);
+    w.frames();
+    EXPECT_EQ(in.keyHolds(Key::Up), 2);
+    EXPECT_FALSE(in.keyPressed(Key::Up));
+    in.letGoKey(Key::Up);
+    in.letGoKey(Key::Up);
+    w.frames();
+    EXPECT_TRUE(in.keyHeld(Key::Up)) << "the keyboard still holds it";
+    EXPECT_FALSE(in.keyReleased(Key::Up));
+    in.queueKeyUp(Key::Up);
+    w.frames();
+    EXPECT_TRUE(in.keyReleased(Key::Up));
+    EXPECT_FALSE(in.keyHeld(Key::Up));
+    // Letting go of a key no control holds changes nothing; a hold and its let-go between two
+    // frames are not seen at all.
+    in.letGoKey(Key::Down);
+    EXPECT_EQ(in.keyHolds(Key::Down), 0);
+    in.holdKey(Key::Left);
+    in.letGoKey(Key::Left);
+    w.frames();
+    EXPECT_FALSE(in.keyHeld(Key::Left));
+    EXPECT_FALSE(in.keyPressed(Key::Left));
+    // Holds are not input changes: a recorder of the session sees only the keyboard's.
+    EXPECT_EQ(observed, 2);
+}
+
 TEST(InputTouches, PhasesOverFrames) {
     cargo_test::TestWorld w;
     Input& in = Input::of(w.rt());
