@@ -52,6 +52,12 @@ def failing():
             'fields': {'gameplayPanel': 'gameplayPanel', 'failPanel': 'failPanel'}}
 
 
+def cargo_down_sound():
+    """The failure sound the moment a cargo piece lands on this object: the fail panel comes 1.5 s
+    later with the game muted, too late for a sound of its own."""
+    return {'class': 'ContactSound', 'fields': {'sound': 'failSound', 'tags': ['luggage']}}
+
+
 def solid():
     return {'class': 'BoxCollider'}
 
@@ -180,7 +186,7 @@ def road(route, frame):
         colour = DECK if kind == 'bridge' else ASPHALT
         objects.append(shape(f'{name}{i + 1}', 'Box', colour, frame.point(centre), scale=scale,
                              rotation=(rot[0], frame.yaw(rot[1]), 0),
-                             components=[solid(), failing()]))
+                             components=[solid(), failing(), cargo_down_sound()]))
         # A dashed centre line on the slab.
         mid = tuple((a[k] + b[k]) / 2 for k in range(3))
         objects.append(shape(f'Line{i + 1}', 'Plane', LINE,
@@ -194,7 +200,7 @@ def road(route, frame):
             centre, rot, scale = _box_along(a, b, ROAD_WIDTH + 3, depth, SLAB, back, ahead)
             objects.append(shape(f'Embankment{i + 1}', 'Box', EARTH, frame.point(centre),
                                  scale=scale, rotation=(rot[0], frame.yaw(rot[1]), 0),
-                                 components=[solid(), failing()]))
+                                 components=[solid(), failing(), cargo_down_sound()]))
         if kind == 'bridge':
             objects += bridge_parts(i, a, b, frame)
     return {'name': 'Road', 'children': objects}
@@ -214,7 +220,7 @@ def bridge_parts(i, a, b, frame):
              mid[2] + rz * side * (ROAD_WIDTH / 2 - 0.15))
         parts.append(shape(f'{name}{i + 1}', 'Box', RAIL, frame.point(p),
                            scale=(0.3, 1.1, length + 0.2), rotation=(0, yaw, 0),
-                           components=[solid(), failing()]))
+                           components=[solid(), failing(), cargo_down_sound()]))
     parts.append(shape(f'Pier{i + 1}', 'Box', CONCRETE,
                        frame.point((mid[0], mid[1] - 4.5, mid[2])),
                        scale=(ROAD_WIDTH - 1, 8, 1.2), rotation=(0, yaw, 0)))
@@ -249,7 +255,7 @@ def river(route, frame, bounds, name='River'):
     turned = frame.yaw(0)
     ground = {'name': 'Ground', 'children': [
         shape(f'Bank{k + 1}', 'Box', GRASS, frame.point((cx, GROUND_TOP - 0.5, cz)),
-              scale=(w, 1, d), rotation=(0, turned, 0), components=[solid(), failing()])
+              scale=(w, 1, d), rotation=(0, turned, 0), components=[solid(), failing(), cargo_down_sound()])
         for k, (cx, cz, w, d) in enumerate(banks)]}
     cx, cz, w, d = gap
     water = shape(name, 'Plane', WATER, frame.point((cx, surface, cz)), scale=(w, 1, d),
@@ -277,7 +283,7 @@ def pickup(pose, frame, goods):
     roof, the cargo waiting on it, and a tall orange sign seen from far away."""
     yaw = frame.yaw(pose[1])
     bay = [shape('Platform', 'Box', CONCRETE, frame.point(_beside(pose, 7.5, 0, -0.2)),
-                 scale=(5, 1, 8), rotation=(0, yaw, 0), components=[solid(), failing()])]
+                 scale=(5, 1, 8), rotation=(0, yaw, 0), components=[solid(), failing(), cargo_down_sound()])]
     for k, (s, a) in enumerate(((5.3, -3.6), (9.7, -3.6), (5.3, 3.6), (9.7, 3.6))):
         bay.append(shape(f'Post{k + 1}', 'Box', YELLOW, frame.point(_beside(pose, s, a, 2.1)),
                          scale=(0.3, 4.2, 0.3), rotation=(0, yaw, 0)))
@@ -335,7 +341,7 @@ def obstacles(pose_list, frame):
         blocks.append(shape('Barrier' if k == 0 else f'Barrier{k + 1}', 'Box',
                             RED if stripe else WHITE, frame.point(_beside(pose, 0, 0, 0.5)),
                             scale=(1.2, 1, 2), rotation=(0, frame.yaw(pose[1]), 0),
-                            components=[solid(), failing()]))
+                            components=[solid(), failing(), cargo_down_sound()]))
     return blocks
 
 
