@@ -39,7 +39,11 @@ TEST_P(GameplayScreenshot, IntroAndDrivingMatchTheirReferences) {
           << "click MenuCanvas/LevelsPanel/Level" << n << "\nframe\nwait 3.1\n"
           << "wait 3\nscreenshot " << intro.string() << "\nwait 3.6\n"
           << "autopilot Vehicles/Truck0 Levels/Level" << n << "/Waypoints 10 2\n"
-          << "wait " << level.drivingSeconds << "\nscreenshot " << driving.string() << "\n"
+          // The checkpoint sparkles are left out of the driving picture: each spark's place
+          // follows the frame the checkpoint was passed in, which builds of other compilers
+          // reach a frame apart.
+          << "wait " << level.drivingSeconds << "\ndeactivate Effects/Particles\nframe\n"
+          << "screenshot " << driving.string() << "\n"
           << "expect-active GameCanvas/FailPanel false\n";
     }
     app::ScenarioSettings settings;
