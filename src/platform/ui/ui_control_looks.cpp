@@ -12,6 +12,11 @@ void InteractableLook::describe(ClassBuilder<InteractableLook>& c) {
         .field<&InteractableLook::whenNotInteractable>("whenNotInteractable");
 }
 
+void InteractableLook::onEnabled() {
+    shown_ = -1;
+    lateStep();
+}
+
 void InteractableLook::onStarted() {
     shown_ = -1;
     lateStep();
@@ -29,6 +34,11 @@ void InteractableLook::lateStep() {
 
 void SliderFill::describe(ClassBuilder<SliderFill>& c) {
     c.name("SliderFill").field<&SliderFill::fill>("fill");
+}
+
+void SliderFill::onEnabled() {
+    shown_ = -1.0f;
+    lateStep();
 }
 
 void SliderFill::onStarted() {

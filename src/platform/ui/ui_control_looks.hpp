@@ -1,8 +1,8 @@
 #pragma once
 // Looks that follow a control's state, for controls whose graphics are plain images and texts.
-// Each sits beside the control, applies its look when it starts and again after each frame in
-// which the state it follows changed, so code that changes the control needs to know nothing of
-// it.
+// Each sits beside the control, applies its look when it starts, each time it is enabled again (a
+// panel opening shows the right look in its first drawn frame) and after each frame in which the
+// state it follows changed, so code that changes the control needs to know nothing of it.
 //
 // - InteractableLook: beside a Button, Toggle or Slider, `whenInteractable` is shown while the
 //   control is interactable and `whenNotInteractable` while it is not (a locked level's lock
@@ -20,6 +20,7 @@ public:
     ObjectRef whenNotInteractable;  ///< shown while it does not
 
     static void describe(ClassBuilder<InteractableLook>& c);
+    void onEnabled() override;
     void onStarted() override;
     void lateStep() override;
 
@@ -32,6 +33,7 @@ public:
     ObjectRef fill;  ///< an object with a RectLayout inside the slider's rectangle
 
     static void describe(ClassBuilder<SliderFill>& c);
+    void onEnabled() override;
     void onStarted() override;
     void lateStep() override;
 

@@ -36,6 +36,28 @@ TEST(InteractableLook, ShowsTheLookOfTheControlsStateFromItsStartOn) {
     EXPECT_TRUE(lock.activeSelf());
 }
 
+// A panel that opens shows its controls' looks in the frame it opens in: the look is applied as
+// it is enabled again, before the frame is drawn, not a frame later.
+TEST(InteractableLook, AppliesTheLookAsItsPanelOpens) {
+    TestWorld w;
+    InterfaceLayer& layer = cargo_test::makeLayer(w.rt(), "Layer", 0);
+    SceneObject& panel = w.rt().createObject("Panel", &layer.object());
+    Button& button = cargo_test::makeButton(w.rt(), panel, "Level3", {0, 0}, {100, 100});
+    SceneObject& number = w.rt().createObject("Number", &button.object());
+    SceneObject& lock = w.rt().createObject("Lock", &button.object());
+    lock.setActive(false);
+    auto& look = button.object().addComponent<InteractableLook>();
+    look.whenInteractable = ObjectRef(number);
+    look.whenNotInteractable = ObjectRef(lock);
+    w.rt().frame();
+    panel.setActive(false);
+    w.rt().frame();
+    button.setInteractable(false);  // locked while the panel is closed
+    panel.setActive(true);
+    EXPECT_FALSE(number.activeSelf());
+    EXPECT_TRUE(lock.activeSelf());
+}
+
 TEST(SliderFill, CoversTheSliderUpToItsValueAlongItsDirection) {
     struct Case {
         SliderDirection direction;
