@@ -1,5 +1,6 @@
 #include "render/mesh_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -301,14 +302,15 @@ float MeshData::boundingRadius() const {
     return std::sqrt(r2);
 }
 
-MeshData shapeMesh(platform::MeshShape shape) {
+MeshData shapeMesh(platform::MeshShape shape, int segments) {
+    segments = std::max(segments, 4);
     switch (shape) {
         case platform::MeshShape::Box:
             return box();
         case platform::MeshShape::Cylinder:
-            return cylinder(24);
+            return cylinder(segments);
         case platform::MeshShape::Sphere:
-            return sphere(24, 12);
+            return sphere(segments, segments / 2);
         case platform::MeshShape::Plane:
             return plane();
         case platform::MeshShape::Mesh:
