@@ -25,8 +25,10 @@
 // figure render-frame-allocations      = the program's heap allocations per drawn frame (goal: 0)
 // figure render-driver-allocations     = the GL driver's, for information (fixture)
 //
-// render_fps_bench [--only fixture|many-shapes|gameplay] [--no-two-cores]: a part of the run,
-// for measuring one change.
+// render_fps_bench [--only fixture|many-shapes|gameplay] [--no-two-cores] [--pictures DIR]
+//                  [--assets DIR]
+// measures a part of the run, for one change; DIR/<scene>.png is the last warm-up frame of each
+// scene, to look at; --assets plays the gameplay scene of another assets folder.
 
 #include <sched.h>
 #include <time.h>
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -59,6 +62,7 @@
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
 #include "platform/visual/visual_components.hpp"
+#include "render/image_io.hpp"
 #include "render/offscreen_target.hpp"
 #include "render/renderer.hpp"
 
@@ -215,11 +219,16 @@ double processCpuSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+/// Where the pictures of --pictures go; empty: none.
+std::filesystem::path picturesFolder;
+/// --assets as the 2-core child is given it.
+std::string assetsArgument;
+
 /// Draws frames one at a time as they are offered: warm-up, timed, then counted ones.
 class FrameClock {
 public:
-    FrameClock(render::Renderer& renderer, render::OffscreenTarget& target)
-        : renderer_(renderer), target_(target) {
+    FrameClock(render::Renderer& renderer, render::OffscreenTarget& target, SceneKind kind)
+        : renderer_(renderer), target_(target), kind_(kind) {
         seconds_.reserve(kTimedFrames);
     }
 
@@ -240,6 +249,9 @@ public:
             seconds_.push_back(std::chrono::duration<double>(end - start).count());
             cpuSeconds_ += processCpuSeconds() - cpu;
         }
+        if (drawn_ == kWarmFrames - 1 && !picturesFolder.empty())
+            (void)render::writePng(picturesFolder / (std::string(nameOf(kind_)) + ".png"),
+                                   target_.read());
         if (split_) {
             own_ += split_->own() - own;
             driver_ += split_->driver() - driver;
@@ -264,6 +276,7 @@ public:
 private:
     render::Renderer& renderer_;
     render::OffscreenTarget& target_;
+    SceneKind kind_;
     std::vector<double> seconds_;
     double cpuSeconds_ = 0.0;
     int drawn_ = 0;
@@ -281,7 +294,7 @@ Result measureBuilt(SceneKind kind) {
     runtime->frame();
     render::Renderer renderer(render::ShaderTarget::Desktop33);
     render::OffscreenTarget target(kSize);
-    FrameClock clock(renderer, target);
+    FrameClock clock(renderer, target, kind);
     while (clock.draw(*runtime)) {
     }
     return clock.result();
@@ -290,17 +303,18 @@ Result measureBuilt(SceneKind kind) {
 /// Thrown by the frame runner once every frame needed is drawn: it leaves autoplay.
 struct Enough {};
 
-/// The level is being driven: the gameplay scene is up, its intro over, its vehicle chosen.
-bool driving(Runtime& rt) {
-    if (rt.activeScene().buildIndex != 1) return false;
+/// The vehicle of the level being driven (the gameplay scene up, its intro over), or nullptr.
+const SceneObject* drivenVehicle(Runtime& rt) {
+    if (rt.activeScene().buildIndex != 1) return nullptr;
     for (SceneObject* root : rt.loadedRoots())
         if (auto* m = root->getComponent<game::GamePlayManager>()) {
             const SceneObject* panel = m->gameplayPanel.get();
             const SceneObject* intro = m->otherCamera.get();
-            return m->player.get() && panel && panel->activeInHierarchy() &&
-                   !(intro && intro->activeInHierarchy());
+            const bool driving =
+                panel && panel->activeInHierarchy() && !(intro && intro->activeInHierarchy());
+            return driving ? m->player.get() : nullptr;
         }
-    return false;
+    return nullptr;
 }
 
 Result measureGameplay() {
@@ -312,10 +326,17 @@ Result measureGameplay() {
     world.setScreen(kSize.x, kSize.y);
     render::Renderer renderer(render::ShaderTarget::Desktop33);
     render::OffscreenTarget target(kSize);
-    FrameClock clock(renderer, target);
+    FrameClock clock(renderer, target, SceneKind::Gameplay);
+    // How far the vehicle went while the frames were drawn: the level was being driven.
+    std::optional<glm::vec3> from;
+    glm::vec3 to{0.0f};
     const app::FrameRunner runner = [&](Runtime& rt) {
         rt.frame();
-        if (driving(rt) && !clock.draw(rt)) throw Enough{};
+        const SceneObject* vehicle = drivenVehicle(rt);
+        if (!vehicle) return;
+        to = vehicle->transform().position();
+        if (!from) from = to;
+        if (!clock.draw(rt)) throw Enough{};
     };
     app::AutoplaySettings play;
     // Level 1 again and again, should one drive be shorter than the frames needed.
@@ -326,6 +347,8 @@ Result measureGameplay() {
         if (!report.error.empty()) std::cerr << "gameplay: autoplay stopped: " << report.error << "\n";
     } catch (const Enough&) {
     }
+    std::fprintf(stderr, "gameplay: the vehicle drove %.1f m while its frames were drawn\n",
+                 from ? glm::distance(*from, to) : 0.0);
     return clock.result();
 }
 
@@ -336,7 +359,7 @@ Result measure(SceneKind kind) {
 /// Runs this program again as a child pinned to 2 cores; its result, or nullopt.
 std::optional<Result> measureOnTwoCores(const char* self, SceneKind kind) {
     const std::string command =
-        std::string("'") + self + "' --two-cores-child " + nameOf(kind);
+        std::string("'") + self + "' --two-cores-child " + nameOf(kind) + assetsArgument;
     FILE* child = popen(command.c_str(), "r");
     if (!child) return std::nullopt;
     Result r;
@@ -361,6 +384,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--two-cores-child") == 0) {
         const std::optional<SceneKind> kind = sceneNamed(argv[2]);
         if (!kind) return 2;
+        if (argc > 4 && std::strcmp(argv[3], "--assets") == 0) platform::setAssetRoot(argv[4]);
         cpu_set_t cores;
         CPU_ZERO(&cores);
         CPU_SET(0, &cores);
@@ -376,6 +400,11 @@ int main(int argc, char** argv) {
     bool twoCores = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-two-cores") == 0) twoCores = false;
+        if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) picturesFolder = argv[++i];
+        if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
+            platform::setAssetRoot(argv[++i]);
+            assetsArgument = std::string(" --assets '") + argv[i] + "'";
+        }
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             const std::optional<SceneKind> kind = sceneNamed(argv[++i]);
             if (!kind) {
