@@ -258,6 +258,7 @@ void Renderer::forgetRuntimeCaches() {
     for (auto& [name, t] : pictures_) glDeleteTextures(1, &t.id);
     pictures_.clear();
     runtime_ = nullptr;
+    runtimeLog_.reset();
     sceneId_ = 0;
 }
 
@@ -384,9 +385,12 @@ const std::array<float, 4>& detailLimits(const std::array<int, 4>& segments) {
 
 void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* overlay) {
     const DriverAllocationScope driver;
-    if (runtime_ != &runtime) {
+    // A runtime made where an ended one was has the same address: its log tells them apart.
+    if (runtime_ != &runtime || runtimeLog_.owner_before(runtime.services().log) ||
+        runtime.services().log.owner_before(runtimeLog_)) {
         forgetRuntimeCaches();
         runtime_ = &runtime;
+        runtimeLog_ = runtime.services().log;
         atlas_.setLog(runtime.services().log);
     }
     if (runtime.activeScene().id != sceneId_) {

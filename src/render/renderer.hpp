@@ -200,6 +200,7 @@ private:
     std::size_t instanceTurn_ = 0;
 
     const platform::Runtime* runtime_ = nullptr;
+    std::weak_ptr<platform::Log> runtimeLog_;  ///< the log of runtime_, which lives as long
     std::uint32_t sceneId_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<std::string, GpuTexture> pictures_;
