@@ -166,6 +166,11 @@ Renderer::Renderer(ShaderTarget target) : target_(target), atlas_(nullptr) {
     attribute(3, 1, offsetof(QuadVertex, mode));
     glBindVertexArray(0);
 
+    // A polygon of n sides stays within half a unit of its circle while the circle's radius r
+    // keeps r (1 - cos(π / n)) <= 0.5.
+    for (std::size_t l = 0; l < kDetailSegments.size(); ++l)
+        detailLimits_[l] =
+            0.5f / (1.0f - std::cos(3.14159265f / static_cast<float>(kDetailSegments[l])));
     for (std::size_t s = 0; s < shapes_.size(); ++s) {
         const auto shape = static_cast<platform::MeshShape>(s);
         const bool round =
@@ -369,18 +374,6 @@ bool overlaps(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float ra
     return true;
 }
 
-/// For each level of detail, the largest radius (in pixels) at which the outline of a round
-/// shape of that many segments stays within half a pixel of a circle: r (1 - cos(π / n)) = 0.5.
-const std::array<float, 4>& detailLimits(const std::array<int, 4>& segments) {
-    static const std::array<float, 4> limits = [&] {
-        std::array<float, 4> l{};
-        for (std::size_t i = 0; i < l.size(); ++i)
-            l[i] = 0.5f / (1.0f - std::cos(3.14159265f / static_cast<float>(segments[i])));
-        return l;
-    }();
-    return limits;
-}
-
 }  // namespace
 
 void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* overlay) {
@@ -462,9 +455,9 @@ void Renderer::gatherItems(platform::Runtime& runtime) {
 
 const Renderer::GpuMesh& Renderer::detailed(const SceneItem& item, float units) const {
     if (!item.shape) return *item.mesh;
-    const std::array<float, 4>& limits = detailLimits(kDetailSegments);
     int level = 0;
-    while (level + 1 < item.shape->count && units <= limits[static_cast<std::size_t>(level + 1)])
+    while (level + 1 < item.shape->count &&
+           units <= detailLimits_[static_cast<std::size_t>(level + 1)])
         ++level;
     return item.shape->levels[static_cast<std::size_t>(level)];
 }

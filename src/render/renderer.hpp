@@ -193,6 +193,8 @@ private:
     GLuint quadVao_ = 0, quadVbo_ = 0;
     std::size_t quadCapacity_ = 0;  ///< vertices quadVbo_ holds
     std::array<ShapeMeshes, 4> shapes_{};
+    /// Per level of detail, the largest radius (pixels or texels) a round shape is drawn with it.
+    std::array<float, kDetailSegments.size()> detailLimits_{};
     /// Instance buffers taken in turn, one per camera drawn, so a buffer is rewritten only once
     /// the GPU is done with the frame before last; each one's capacity in instances.
     std::array<GLuint, 3> instanceBuffers_{};
