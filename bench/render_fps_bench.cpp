@@ -344,7 +344,8 @@ Result measureGameplay() {
     std::ostringstream progress;
     try {
         const app::AutoplayReport report = app::autoplay(world, play, runner, progress);
-        if (!report.error.empty()) std::cerr << "gameplay: autoplay stopped: " << report.error << "\n";
+        if (!report.error.empty())
+            std::cerr << "gameplay: autoplay stopped: " << report.error << "\n";
     } catch (const Enough&) {
     }
     std::fprintf(stderr, "gameplay: the vehicle drove %.1f m while its frames were drawn\n",

@@ -76,7 +76,8 @@ MeshData cylinder(int segments) {
         caps[k] = b.vertex({0, y, 0}, n, {0.5f, 0.5f});
         for (int i = 0; i <= segments; ++i) {
             const glm::vec3 r = around(i).second;
-            (void)b.vertex(r * 0.5f + glm::vec3(0, y, 0), n, {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
+            (void)b.vertex(r * 0.5f + glm::vec3(0, y, 0), n,
+                           {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
         }
     }
     for (int i = 0; i < segments; ++i) {

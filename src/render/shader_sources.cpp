@@ -35,10 +35,10 @@ vec3 toSrgb(vec3 c) {
 }
 )";
 
-// The scene program, one variant per SceneFeatures: the parts a surface does not need are left
-// out of the source, not skipped at run time (a software rasteriser pays for a branch's both
-// sides wherever its pixels disagree). Per instance: the model matrix, the matrix for normals
-// and the colour (linear RGBA).
+// The scene program, one variant per set of SceneFeature bits: the parts a surface does not need
+// are left out of the source, not skipped at run time (a software rasteriser pays for a branch's
+// both sides wherever its pixels disagree). Per instance: the model matrix, the matrix for
+// normals and the colour (linear RGBA).
 constexpr std::string_view kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
