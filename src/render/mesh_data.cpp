@@ -1,7 +1,9 @@
 #include "render/mesh_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <tiny_gltf.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -53,25 +55,37 @@ MeshData box() {
 }
 
 MeshData cylinder(int segments) {
+    // Neighbouring faces share their vertices (the side's seam and each cap's ring have one more
+    // than there are segments): the same triangles with a third of the vertices to transform.
     Builder b;
+    const auto around = [segments](int i) {
+        const float t = static_cast<float>(i) / static_cast<float>(segments);
+        const float a = t * 2.0f * kPi;
+        return std::pair(t, glm::vec3(std::cos(a), 0, std::sin(a)));
+    };
+    const auto side = static_cast<std::uint32_t>(b.mesh.vertexCount());
+    for (int i = 0; i <= segments; ++i) {
+        const auto [t, n] = around(i);
+        (void)b.vertex(n * 0.5f + glm::vec3(0, -0.5f, 0), n, {t, 0});
+        (void)b.vertex(n * 0.5f + glm::vec3(0, 0.5f, 0), n, {t, 1});
+    }
+    std::uint32_t caps[2];
+    for (int k = 0; k < 2; ++k) {
+        const float y = k == 0 ? 0.5f : -0.5f;
+        const glm::vec3 n(0, y * 2.0f, 0);
+        caps[k] = b.vertex({0, y, 0}, n, {0.5f, 0.5f});
+        for (int i = 0; i <= segments; ++i) {
+            const glm::vec3 r = around(i).second;
+            (void)b.vertex(r * 0.5f + glm::vec3(0, y, 0), n,
+                           {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f});
+        }
+    }
     for (int i = 0; i < segments; ++i) {
-        const float t0 = static_cast<float>(i) / static_cast<float>(segments);
-        const float t1 = static_cast<float>(i + 1) / static_cast<float>(segments);
-        const float a0 = t0 * 2.0f * kPi, a1 = t1 * 2.0f * kPi;
-        const glm::vec3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
-        const auto b0 = b.vertex(n0 * 0.5f + glm::vec3(0, -0.5f, 0), n0, {t0, 0});
-        const auto b1 = b.vertex(n1 * 0.5f + glm::vec3(0, -0.5f, 0), n1, {t1, 0});
-        const auto u1 = b.vertex(n1 * 0.5f + glm::vec3(0, 0.5f, 0), n1, {t1, 1});
-        const auto u0 = b.vertex(n0 * 0.5f + glm::vec3(0, 0.5f, 0), n0, {t0, 1});
-        b.quad(b0, b1, u1, u0);
-        for (float y : {0.5f, -0.5f}) {
-            const glm::vec3 n(0, y * 2.0f, 0);
-            const auto c = b.vertex({0, y, 0}, n, {0.5f, 0.5f});
-            const auto r0 = b.vertex(n0 * 0.5f + glm::vec3(0, y, 0), n,
-                                     {0.5f + n0.x * 0.5f, 0.5f + n0.z * 0.5f});
-            const auto r1 = b.vertex(n1 * 0.5f + glm::vec3(0, y, 0), n,
-                                     {0.5f + n1.x * 0.5f, 0.5f + n1.z * 0.5f});
-            b.triangle(c, r0, r1);
+        const auto at = side + 2 * static_cast<std::uint32_t>(i);
+        b.quad(at, at + 2, at + 3, at + 1);
+        for (const std::uint32_t c : caps) {
+            const std::uint32_t ring = c + 1 + static_cast<std::uint32_t>(i);
+            b.triangle(c, ring, ring + 1);
         }
     }
     return std::move(b.mesh);
@@ -301,14 +315,15 @@ float MeshData::boundingRadius() const {
     return std::sqrt(r2);
 }
 
-MeshData shapeMesh(platform::MeshShape shape) {
+MeshData shapeMesh(platform::MeshShape shape, int segments) {
+    segments = std::max(segments, 4);
     switch (shape) {
         case platform::MeshShape::Box:
             return box();
         case platform::MeshShape::Cylinder:
-            return cylinder(24);
+            return cylinder(segments);
         case platform::MeshShape::Sphere:
-            return sphere(24, 12);
+            return sphere(segments, segments / 2);
         case platform::MeshShape::Plane:
             return plane();
         case platform::MeshShape::Mesh:

@@ -32,8 +32,12 @@ struct MeshData {
     [[nodiscard]] float boundingRadius() const;
 };
 
-/// A built-in shape (see MeshShape); Mesh gives an empty mesh.
-[[nodiscard]] MeshData shapeMesh(platform::MeshShape shape);
+/// Segments around a cylinder or a sphere as close up (a sphere has half as many stacks).
+inline constexpr int kFullSegments = 24;
+
+/// A built-in shape (see MeshShape), a cylinder or a sphere with `segments` around its axis
+/// (at least 4); Mesh gives an empty mesh.
+[[nodiscard]] MeshData shapeMesh(platform::MeshShape shape, int segments = kFullSegments);
 
 /// Reads a glTF 2.0 file (.gltf with its buffers, or .glb): the triangles of every mesh of its
 /// default scene, placed by their nodes, turned into the engine's frame (glTF's right-handed

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -43,6 +45,8 @@ struct FrameBlock {
 };
 
 constexpr int kTexturePicture = 0, kTextureShadow = 1, kTextureAtlas = 2;
+/// The first of the per-instance attributes: model matrix (4), normal matrix (3), colour.
+constexpr GLuint kInstanceAttributes = 3;
 /// What a greyed (not interactable) control's graphics are multiplied by.
 constexpr glm::vec4 kGreyTint{0.78f, 0.78f, 0.78f, 0.5f};
 
@@ -62,12 +66,14 @@ GLuint compile(GLenum stage, const std::string& source, const char* what) {
     return s;
 }
 
-GLuint link(ShaderTarget target, ProgramKind kind) {
-    const std::string name(programName(kind));
-    const GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(target, kind, ShaderStage::Vertex),
-                              (name + " vertex").c_str());
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(target, kind, ShaderStage::Fragment),
-                              (name + " fragment").c_str());
+GLuint link(ShaderTarget target, ProgramKind kind, unsigned features) {
+    const std::string name = variantName(kind, features);
+    const GLuint vs =
+        compile(GL_VERTEX_SHADER, shaderSource(target, kind, ShaderStage::Vertex, features),
+                (name + " vertex").c_str());
+    const GLuint fs =
+        compile(GL_FRAGMENT_SHADER, shaderSource(target, kind, ShaderStage::Fragment, features),
+                (name + " fragment").c_str());
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
@@ -104,16 +110,11 @@ glm::vec4 multiply(glm::vec4 c, const glm::vec4* tint) {
 
 Renderer::Renderer(ShaderTarget target) : target_(target), atlas_(nullptr) {
     const DriverAllocationScope driver;
-    const auto program = [this](ProgramKind kind, Program& p) {
-        p.id = link(target_, kind);
-        p.model = glGetUniformLocation(p.id, "uModel");
-        p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
-        p.color = glGetUniformLocation(p.id, "uColor");
-        p.flags = glGetUniformLocation(p.id, "uFlags");
-    };
-    program(ProgramKind::Scene, scene_);
-    program(ProgramKind::Shadow, shadow_);
-    program(ProgramKind::Interface, interface_);
+    for (unsigned features = 0; features < kSceneVariants; ++features)
+        scene_[features].id = link(target_, ProgramKind::Scene, features);
+    shadow_.id = link(target_, ProgramKind::Shadow, 0);
+    interface_.id = link(target_, ProgramKind::Interface, 0);
+    glGenBuffers(static_cast<GLsizei>(instanceBuffers_.size()), instanceBuffers_.data());
 
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
@@ -165,11 +166,31 @@ Renderer::Renderer(ShaderTarget target) : target_(target), atlas_(nullptr) {
     attribute(3, 1, offsetof(QuadVertex, mode));
     glBindVertexArray(0);
 
-    for (int s = 0; s < 4; ++s)
-        shapes_[static_cast<std::size_t>(s)] =
-            upload(shapeMesh(static_cast<platform::MeshShape>(s)));
-    opaque_.reserve(256);
+    // A polygon of n sides stays within half a unit of its circle while the circle's radius r
+    // keeps r (1 - cos(π / n)) <= 0.5.
+    for (std::size_t l = 0; l < kDetailSegments.size(); ++l)
+        detailLimits_[l] =
+            0.5f / (1.0f - std::cos(3.14159265f / static_cast<float>(kDetailSegments[l])));
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+        const auto shape = static_cast<platform::MeshShape>(s);
+        const bool round =
+            shape == platform::MeshShape::Cylinder || shape == platform::MeshShape::Sphere;
+        ShapeMeshes& levels = shapes_[s];
+        levels.count = round ? static_cast<int>(kDetailSegments.size()) : 1;
+        for (int l = 0; l < levels.count; ++l) {
+            GpuMesh& m = levels.levels[static_cast<std::size_t>(l)];
+            m = upload(shapeMesh(shape, kDetailSegments[static_cast<std::size_t>(l)]));
+            m.closed = shape != platform::MeshShape::Plane;
+        }
+    }
+    items_.reserve(512);
+    opaque_.reserve(512);
     seeThrough_.reserve(64);
+    casters_.reserve(512);
+    opaqueBatches_.reserve(64);
+    seeThroughBatches_.reserve(64);
+    casterBatches_.reserve(64);
+    instances_.reserve(1024);
     roots_.reserve(64);
     layers_.reserve(16);
     quads_.reserve(quadCapacity_);
@@ -179,18 +200,21 @@ Renderer::Renderer(ShaderTarget target) : target_(target), atlas_(nullptr) {
 
 Renderer::~Renderer() {
     forgetRuntimeCaches();
-    for (GpuMesh& m : shapes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (ShapeMeshes& shape : shapes_)
+        for (int l = 0; l < shape.count; ++l) {
+            GpuMesh& m = shape.levels[static_cast<std::size_t>(l)];
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+    glDeleteBuffers(static_cast<GLsizei>(instanceBuffers_.size()), instanceBuffers_.data());
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteTextures(1, &atlasTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
     glDeleteBuffers(1, &frameBuffer_);
-    glDeleteProgram(scene_.id);
+    for (const Program& p : scene_) glDeleteProgram(p.id);
     glDeleteProgram(shadow_.id);
     glDeleteProgram(interface_.id);
 }
@@ -216,6 +240,11 @@ Renderer::GpuMesh Renderer::upload(const MeshData& data) {
                           reinterpret_cast<const void*>(3 * sizeof(float)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
+    // Per instance (bindInstances points them into the instance buffer before each draw).
+    for (GLuint i = kInstanceAttributes; i < kInstanceAttributes + 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     m.radius = data.boundingRadius();
@@ -234,11 +263,13 @@ void Renderer::forgetRuntimeCaches() {
     for (auto& [name, t] : pictures_) glDeleteTextures(1, &t.id);
     pictures_.clear();
     runtime_ = nullptr;
+    runtimeLog_.reset();
     sceneId_ = 0;
 }
 
 const Renderer::GpuMesh& Renderer::meshFor(platform::Runtime& runtime, const MeshRenderer& r) {
-    if (r.shape != platform::MeshShape::Mesh) return shapes_[static_cast<std::size_t>(r.shape)];
+    if (r.shape != platform::MeshShape::Mesh)
+        return shapes_[static_cast<std::size_t>(r.shape)].levels[0];
     if (auto it = meshes_.find(r.mesh); it != meshes_.end()) return it->second;
     GpuMesh made;
     const std::string shown = r.mesh.empty() ? std::string("(no name)") : r.mesh;
@@ -323,11 +354,36 @@ void Renderer::prepareScene(platform::Runtime& runtime) {
 
 // The 3D passes -----------------------------------------------------------------------------------
 
+namespace {
+
+/// The six planes (xyz inward unit normal, w offset) of the box a view-projection matrix maps
+/// to clip space, depth -1..1.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    const glm::vec4 x(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 y(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 z(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 w(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<glm::vec4, 6> planes{w + x, w - x, w + y, w - y, w + z, w - z};
+    for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-20f);
+    return planes;
+}
+
+bool overlaps(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+}  // namespace
+
 void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* overlay) {
     const DriverAllocationScope driver;
-    if (runtime_ != &runtime) {
+    // A runtime made where an ended one was has the same address: its log tells them apart.
+    if (runtime_ != &runtime || runtimeLog_.owner_before(runtime.services().log) ||
+        runtime.services().log.owner_before(runtimeLog_)) {
         forgetRuntimeCaches();
         runtime_ = &runtime;
+        runtimeLog_ = runtime.services().log;
         atlas_.setLog(runtime.services().log);
     }
     if (runtime.activeScene().id != sceneId_) {
@@ -339,8 +395,11 @@ void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* 
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     bool cleared = false;
+    bool gathered = false;
     for (const platform::Camera* camera : platform::Camera::enabledCameras()) {
         if (&camera->runtime() != &runtime || !camera->isActiveAndEnabled()) continue;
+        if (!gathered) gatherItems(runtime);
+        gathered = true;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         drawCamera(runtime, *camera, !cleared, size);
         cleared = true;
@@ -363,6 +422,92 @@ void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     drawInterface(runtime, size, overlay);
+}
+
+void Renderer::gatherItems(platform::Runtime& runtime) {
+    items_.clear();
+    const auto* visual = runtime.findModule<platform::VisualScene>();
+    if (!visual) return;
+    for (const MeshRenderer* r : visual->meshRenderers()) {
+        if (!r->isActiveAndEnabled() || r->color.a <= 0.0f) continue;
+        const GpuMesh& mesh = meshFor(runtime, *r);
+        if (mesh.indexCount == 0) continue;
+        SceneItem item;
+        item.renderer = r;
+        item.shape = r->shape == platform::MeshShape::Mesh
+                         ? nullptr
+                         : &shapes_[static_cast<std::size_t>(r->shape)];
+        item.mesh = &mesh;
+        item.texture = r->picture.empty() ? 0 : pictureFor(runtime, r->picture);
+        const glm::mat4 model = r->transform().localToWorld();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        item.instance.model = model;
+        for (int c = 0; c < 3; ++c) item.instance.normalMatrix[c] = glm::vec4(normalMatrix[c], 0);
+        item.instance.color = r->color;
+        item.centre = glm::vec3(model[3]);
+        const float scale = std::max({glm::length(glm::vec3(model[0])),
+                                      glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        item.radius = mesh.radius * scale;
+        items_.push_back(item);
+    }
+}
+
+const Renderer::GpuMesh& Renderer::detailed(const SceneItem& item, float units) const {
+    if (!item.shape) return *item.mesh;
+    int level = 0;
+    while (level + 1 < item.shape->count &&
+           units <= detailLimits_[static_cast<std::size_t>(level + 1)])
+        ++level;
+    return item.shape->levels[static_cast<std::size_t>(level)];
+}
+
+void Renderer::makeBatches(const std::vector<DrawItem>& items, std::vector<MeshBatch>& out) {
+    for (const DrawItem& d : items) {
+        MeshBatch* last = out.empty() ? nullptr : &out.back();
+        const auto first = static_cast<GLint>(instances_.size());
+        if (last && last->mesh == d.mesh && last->texture == d.texture &&
+            last->features == d.features && last->first + last->count == first) {
+            ++last->count;
+            last->nearest = std::min(last->nearest, d.depth);
+        } else {
+            out.push_back({d.mesh, d.texture, d.features, first, 1, d.depth});
+        }
+        instances_.push_back(items_[d.item].instance);
+    }
+}
+
+void Renderer::uploadInstances() {
+    if (instances_.empty()) return;
+    const std::size_t turn = instanceTurn_++ % instanceBuffers_.size();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers_[turn]);
+    if (instances_.size() > instanceCapacity_[turn]) {
+        instanceCapacity_[turn] = instances_.capacity();
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instanceCapacity_[turn] * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                    instances_.data());
+}
+
+void Renderer::bindInstances(const GpuMesh& mesh, GLint first) {
+    // The array buffer bound is the one uploadInstances wrote.
+    glBindVertexArray(mesh.vao);
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
+    const auto at = [base](std::size_t offset) {
+        return reinterpret_cast<const void*>(base + offset);
+    };
+    constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kInstanceAttributes + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kInstanceAttributes + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normalMatrix) + c * sizeof(glm::vec4)));
+    glVertexAttribPointer(kInstanceAttributes + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, color)));
 }
 
 void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& camera, bool clear,
@@ -415,24 +560,64 @@ void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& ca
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof f, &f);
 
+    // What this camera draws, and what casts into its shadow map.
+    const std::array<glm::vec4, 6> view6 = frustumPlanes(f.viewProjection);
+    const std::array<glm::vec4, 6> light6 = frustumPlanes(f.lightViewProjection);
+    // Pixels per metre at one metre ahead, vertically.
+    const float pixelsAtOneMetre = projection[1][1] * 0.5f * static_cast<float>(size.y);
+    const float texel = f.fogRange.w;
+    const unsigned fog = settings.fog ? kFogged : 0u;
     opaque_.clear();
     seeThrough_.clear();
-    if (visual)
-        for (const MeshRenderer* r : visual->meshRenderers()) {
-            if (!r->isActiveAndEnabled() || r->color.a <= 0.0f) continue;
-            const GpuMesh& mesh = meshFor(runtime, *r);
-            if (mesh.indexCount == 0) continue;
-            const GLuint texture = r->picture.empty() ? 0 : pictureFor(runtime, r->picture);
-            const glm::mat4 model = r->transform().localToWorld();
-            const float depth = glm::dot(glm::vec3(model[3]) - eye, forward);
-            (r->seeThrough() ? seeThrough_ : opaque_).push_back({r, &mesh, texture, model, depth});
+    casters_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const SceneItem& item = items_[i];
+        const MeshRenderer& r = *item.renderer;
+        const bool seeThrough = r.seeThrough();
+        if (shadows && !seeThrough && r.castShadows && item.radius >= texel &&
+            overlaps(light6, item.centre, item.radius)) {
+            const GpuMesh& mesh = detailed(item, item.radius / texel);
+            casters_.push_back({static_cast<std::uint32_t>(i), &mesh, 0, 0u, 0.0f});
         }
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+        if (!overlaps(view6, item.centre, item.radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        const float depth = glm::dot(item.centre - eye, forward);
+        const float pixels = depth > item.radius ? item.radius * pixelsAtOneMetre / depth
+                                                 : std::numeric_limits<float>::max();
+        const unsigned features = (item.texture ? kTextured : 0u) |
+                                  (shadows && r.receiveShadows ? kShadowed : 0u) | fog;
+        (seeThrough ? seeThrough_ : opaque_)
+            .push_back({static_cast<std::uint32_t>(i), &detailed(item, pixels), item.texture,
+                        features, depth});
+    }
+    // Opaque: grouped by what a batch shares, front to back within a group; the groups nearest
+    // first. See-through: back to front, strictly.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.features != b.features) return a.features < b.features;
+        if (a.mesh != b.mesh) return std::less<>()(a.mesh, b.mesh);
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.depth < b.depth;
+    });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    std::sort(casters_.begin(), casters_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return std::less<>()(a.mesh, b.mesh);
+    });
+    instances_.clear();
+    opaqueBatches_.clear();
+    seeThroughBatches_.clear();
+    casterBatches_.clear();
+    makeBatches(opaque_, opaqueBatches_);
+    makeBatches(seeThrough_, seeThroughBatches_);
+    makeBatches(casters_, casterBatches_);
+    std::sort(opaqueBatches_.begin(), opaqueBatches_.end(),
+              [](const MeshBatch& a, const MeshBatch& b) { return a.nearest < b.nearest; });
+    uploadInstances();
     stats_.opaque += static_cast<int>(opaque_.size());
     stats_.seeThrough += static_cast<int>(seeThrough_.size());
+    stats_.shadowCasters += static_cast<int>(casters_.size());
 
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -445,7 +630,7 @@ void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& ca
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     if (shadows) {
-        drawShadowMap(*light, f.lightViewProjection);
+        drawShadowMap();
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
 
@@ -462,60 +647,66 @@ void Renderer::drawCamera(platform::Runtime& runtime, const platform::Camera& ca
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    glUseProgram(scene_.id);
     glActiveTexture(GL_TEXTURE0 + kTextureShadow);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    drawItems(opaque_);
+    drawBatches(opaqueBatches_);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(seeThrough_);
+    drawBatches(seeThroughBatches_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
-void Renderer::drawShadowMap(const platform::DirectionalLight& light,
-                             const glm::mat4& lightViewProjection) {
-    (void)light;
-    (void)lightViewProjection;  // in the uniform block already
+void Renderer::drawShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadow_.id);
     // Depth pushed away from the light by a slope-scaled offset: surfaces do not shadow
-    // themselves (acne); both faces are drawn so thin plates cast too.
+    // themselves (acne). A closed shape's faces turned from the light lie behind its faces
+    // turned to it and change nothing in the map; planes and meshes are drawn from both sides,
+    // so thin plates cast too.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glDisable(GL_CULL_FACE);
-    for (const DrawItem& item : opaque_) {
-        if (!item.renderer->castShadows) continue;
-        glUniformMatrix4fv(shadow_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.shadowCasters;
+    bool culling = true;
+    for (const MeshBatch& b : casterBatches_) {
+        if (b.mesh->closed != culling) {
+            culling = b.mesh->closed;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        bindInstances(*b.mesh, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                b.count);
+        ++stats_.meshDraws;
     }
     glEnable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::drawItems(const std::vector<DrawItem>& items) {
-    for (const DrawItem& item : items) {
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(scene_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(scene_.color, 1, glm::value_ptr(item.renderer->color));
-        int flags = item.renderer->receiveShadows ? 2 : 0;
-        if (item.texture) {
-            flags |= 1;
-            glActiveTexture(GL_TEXTURE0 + kTexturePicture);
-            glBindTexture(GL_TEXTURE_2D, item.texture);
+void Renderer::drawBatches(const std::vector<MeshBatch>& batches) {
+    unsigned program = kSceneVariants;
+    GLuint texture = 0;
+    for (const MeshBatch& b : batches) {
+        if (b.features != program) {
+            program = b.features;
+            glUseProgram(scene_[program].id);
         }
-        glUniform1i(scene_.flags, flags);
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (b.texture && b.texture != texture) {
+            texture = b.texture;
+            glActiveTexture(GL_TEXTURE0 + kTexturePicture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        bindInstances(*b.mesh, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                b.count);
+        ++stats_.meshDraws;
     }
-    glBindVertexArray(0);
 }
 
 // The interface batch -----------------------------------------------------------------------------

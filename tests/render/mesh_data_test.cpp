@@ -39,6 +39,20 @@ TEST(MeshData, ShapesFitTheUnitCubeAndWindOutwards) {
     }
 }
 
+TEST(MeshData, RoundShapesWithFewerSegmentsKeepTheirSizeWithFewerTriangles) {
+    for (MeshShape shape : {MeshShape::Cylinder, MeshShape::Sphere}) {
+        std::size_t finer = render::shapeMesh(shape).indices.size();
+        for (int segments : {16, 12, 8}) {
+            SCOPED_TRACE(static_cast<int>(shape) * 100 + segments);
+            const render::MeshData m = render::shapeMesh(shape, segments);
+            EXPECT_LT(m.indices.size(), finer);
+            finer = m.indices.size();
+            EXPECT_NEAR(m.boundingRadius(), render::shapeMesh(shape).boundingRadius(), 1e-4f);
+            expectOutwardWinding(m);
+        }
+    }
+}
+
 TEST(MeshData, GltfIsReadMirroredIntoTheEngineFrame) {
     std::string error;
     const auto m =

@@ -46,6 +46,13 @@ render::RgbaImage RenderWorld::draw(const render::Overlay* overlay) {
     return drawer->draw(*runtime_, screen_, overlay);
 }
 
+const render::Renderer::Stats& RenderWorld::drawn() {
+    std::string error;
+    static const render::Renderer::Stats none;
+    const app::OffscreenDrawer* drawer = app::OffscreenDrawer::shared(error);
+    return drawer ? drawer->renderer().stats() : none;
+}
+
 namespace {
 /// The GL context ends with the tests, before the leak check runs at exit (the driver's worker
 /// threads are gone by then).

@@ -12,6 +12,7 @@
 #include "platform/scene/runtime.hpp"
 #include "render/image_io.hpp"
 #include "render/overlay.hpp"
+#include "render/renderer.hpp"
 
 namespace cargo_test {
 
@@ -26,6 +27,8 @@ public:
     [[nodiscard]] platform::Runtime& runtime() { return *runtime_; }
     /// Draws the current frame; fails the test (and returns an empty picture) without a context.
     [[nodiscard]] render::RgbaImage draw(const render::Overlay* overlay = nullptr);
+    /// What the renderer drew in the last draw().
+    [[nodiscard]] static const render::Renderer::Stats& drawn();
     /// How many log lines so far contain `text`.
     [[nodiscard]] int linesContaining(const std::string& text) const;
 

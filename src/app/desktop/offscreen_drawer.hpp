@@ -35,6 +35,8 @@ public:
     /// `overlay`, when given, is drawn over every interface layer.
     [[nodiscard]] render::RgbaImage draw(platform::Runtime& runtime, glm::ivec2 size,
                                          const render::Overlay* overlay = nullptr);
+    /// The renderer that draws (what its last frame drew: renderer().stats()).
+    [[nodiscard]] const render::Renderer& renderer() const { return *renderer_; }
 
     /// The drawer of this process, made on the first call; nullptr with the reason in `error`
     /// when it cannot be made (asked again, it tries again).

@@ -1,5 +1,6 @@
-// cargo-shaders DIR: writes each stage of each program for both targets as
-// DIR/<program>.<target>.<vert|frag>, the names glslangValidator reads the stage from.
+// cargo-shaders DIR: writes each stage of each program (each variant of the scene program) for
+// both targets as DIR/<program>.<target>.<vert|frag>, the names glslangValidator reads the stage
+// from.
 
 #include <filesystem>
 #include <fstream>
@@ -18,18 +19,23 @@ int main(int argc, char** argv) {
     using render::ShaderStage;
     using render::ShaderTarget;
     for (ShaderTarget target : {ShaderTarget::Desktop33, ShaderTarget::Es30})
-        for (render::ProgramKind program : render::kAllPrograms)
-            for (ShaderStage stage : {ShaderStage::Vertex, ShaderStage::Fragment}) {
-                const auto file = dir / (std::string(render::programName(program)) +
-                                         (target == ShaderTarget::Desktop33 ? ".gl33" : ".es30") +
-                                         (stage == ShaderStage::Vertex ? ".vert" : ".frag"));
-                std::ofstream out(file);
-                out << render::shaderSource(target, program, stage);
-                if (!out) {
-                    std::cerr << "cannot write " << file << "\n";
-                    return 1;
+        for (render::ProgramKind program : render::kAllPrograms) {
+            const unsigned variants =
+                program == render::ProgramKind::Scene ? render::kSceneVariants : 1;
+            for (unsigned features = 0; features < variants; ++features)
+                for (ShaderStage stage : {ShaderStage::Vertex, ShaderStage::Fragment}) {
+                    const auto file =
+                        dir / (render::variantName(program, features) +
+                               (target == ShaderTarget::Desktop33 ? ".gl33" : ".es30") +
+                               (stage == ShaderStage::Vertex ? ".vert" : ".frag"));
+                    std::ofstream out(file);
+                    out << render::shaderSource(target, program, stage, features);
+                    if (!out) {
+                        std::cerr << "cannot write " << file << "\n";
+                        return 1;
+                    }
+                    std::cout << file.string() << "\n";
                 }
-                std::cout << file.string() << "\n";
-            }
+        }
     return 0;
 }
