@@ -2,18 +2,12 @@
 // flock, moving water, a repeating particle emitter that follows its tag, an active mirror and an
 // engine sound at work cost no more allocations than the same frames of an idle world.
 //
-// Every allocation of this test program is counted (the counting forwards to malloc and changes
-// nothing else). Under AddressSanitizer the sanitizer owns the allocator, so the count is left
-// out there.
+// Every allocation of this test program is counted (support/counting_allocator.hpp); under
+// AddressSanitizer the count is left out.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/audio/audio.hpp"
-#include "platform/core/sanitizers.hpp"
 #include "platform/decor/active_mirror.hpp"
 #include "platform/decor/flock.hpp"
 #include "platform/decor/particle_emitter.hpp"
@@ -26,31 +20,8 @@
 #include "platform/scene/transform.hpp"
 #include "platform/vehicle/engine_sound.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "support/counting_allocator.hpp"
 #include "test_world.hpp"
-
-#if CARGO_ADDRESS_SANITIZER
-#define CARGO_COUNTS_ALLOCATIONS 0
-#else
-#define CARGO_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-#if CARGO_COUNTS_ALLOCATIONS
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
 
 namespace {
 
@@ -58,9 +29,9 @@ using namespace platform;
 using cargo_test::TestWorld;
 
 long allocationsOver(TestWorld& w, int frames) {
-    const long before = g_allocations.load();
+    const long before = cargo_test::allocationCount();
     w.frames(frames);
-    return g_allocations.load() - before;
+    return cargo_test::allocationCount() - before;
 }
 
 /// A road and a truck driving along it, as the other tests of the vehicle build them.
@@ -108,7 +79,8 @@ void decorate(Runtime& rt) {
     mirror.source = &flock;
     mirror.targets = {&water};
 
-    AudioMixer::of(rt).addClip(std::make_shared<AudioClip>("hum", 1, 8000, std::vector<float>(8000, 0.1f)));
+    AudioMixer::of(rt).addClip(
+        std::make_shared<AudioClip>("hum", 1, 8000, std::vector<float>(8000, 0.1f)));
     SceneObject& engine = rt.createObject("Engine");
     auto& source = engine.addComponent<AudioSource>();
     source.clip = "hum";
@@ -118,7 +90,8 @@ void decorate(Runtime& rt) {
 }
 
 TEST(DecorAllocation, DecoratedFramesAllocateNoMoreThanPlainOnes) {
-    if (!CARGO_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator is not counted";
+    if (!cargo_test::countingAllocations())
+        GTEST_SKIP() << "the sanitizer's allocator is not counted";
     static const bool registered = [] {
         registerPlatformClasses();
         return true;
