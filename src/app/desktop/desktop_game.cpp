@@ -217,14 +217,26 @@ int runAutoplayInWindow(const AppOptions& options, const RunHooks& hooks) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 due = SDL_GetPerformanceCounter();
     // Autoplay's frames are 1/60 s of game time each; shown no faster than that, it plays at
-    // the speed a player sees. Input from the window is left out: autoplay is the player.
+    // the speed a player sees. Input from the window is left out: autoplay is the player. Each
+    // runtime it plays in is heard through the audio device, as the game's own window is.
+    const platform::Runtime* heard = nullptr;
     const FrameRunner inWindow = [&](platform::Runtime& rt) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) throw WindowClosed{};
+        if (heard != &rt) {
+            heard = &rt;
+            std::string error;
+            if (auto output = SdlAudioOutput::open(error))
+                platform::AudioMixer::of(rt).setOutput(std::move(output));
+            else
+                rt.log().info("audio: no output device opens (" + error +
+                              "); the game plays silently");
+        }
         const glm::ivec2 size = window->drawableSize();
         if (size.x > 0 && size.y > 0) platform::Camera::setScreenSize(size.x, size.y);
         rt.frame();
+        if (auto* mixer = rt.findModule<platform::AudioMixer>()) mixer->update();
         renderer->draw(rt, size);
         window->swap();
         due += frequency / 60;
