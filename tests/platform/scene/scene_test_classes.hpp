@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/input_file.hpp"
@@ -118,13 +120,14 @@ inline std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(CARGO_TEST_FIXTURES) / "scenes" / name;
 }
 
-/// A fresh folder for this test's scratch files.
+/// A fresh folder for this test's scratch files. Named with the process too: the same test may
+/// run at once in two build trees, and each must have a folder of its own.
 inline std::filesystem::path scratchDir() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                 ("scene_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                                 std::to_string(++counter));
+                                 std::to_string(::getpid()) + "_" + std::to_string(++counter));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
