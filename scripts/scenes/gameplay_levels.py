@@ -11,12 +11,13 @@ obstacles all carry `LevelFailed`. A vehicle or a piece that falls into the rive
 failure zone of the level run manager (gameplay_manager.py) below the world.
 
 Sections: colours · the route · the road · the river · furniture (bay, checkpoints, gate,
-obstacles) · scenery · the levels.
+obstacles) · the site a level's scenery is placed on (gameplay_scenery.py) · the levels.
 """
 
 import math
 import random
 
+import gameplay_scenery
 from scenelib import solid as shape
 
 # Colours (linear RGBA) -------------------------------------------------------------------------
@@ -36,9 +37,6 @@ GREEN = (0.1, 0.75, 0.25, 1)
 WHITE = (0.95, 0.95, 0.95, 1)
 BLACK = (0.05, 0.05, 0.05, 1)
 RED = (0.85, 0.08, 0.06, 1)
-TRUNK = (0.3, 0.18, 0.08, 1)
-LEAVES = ((0.1, 0.35, 0.08, 1), (0.16, 0.42, 0.1, 1), (0.08, 0.28, 0.1, 1))
-ROCK = (0.42, 0.4, 0.38, 1)
 WOOD = (0.55, 0.36, 0.18, 1)
 
 ROAD_WIDTH = 8.0
@@ -229,10 +227,13 @@ def bridge_parts(i, a, b, frame):
 
 # The river -------------------------------------------------------------------------------------
 
-def river(route, frame, bounds, name='River'):
+def river(route, frame, bounds, look, name='River'):
     """A river across the whole level where the route's bridge or ford is: the ground (grass,
     `LevelFailed`) on both banks, the water surface tagged "Water" (a trigger over the gap, so
-    the vehicle fording it or falling in meets it), and the riverbed far below."""
+    the vehicle fording it or falling in meets it), and the riverbed far below. The look gives
+    the grass and water colours and, with `widen`, how much wider the river is beyond `reach`
+    metres of the crossing (the banks stand back there; the trigger stays where the road
+    crosses)."""
     crossing = [(a, b) for a, b, kind in route.segments if kind in ('bridge', 'ford')]
     xs = [p[0] for a, b in crossing for p in (a, b)]
     zs = [p[2] for a, b in crossing for p in (a, b)]
@@ -253,12 +254,51 @@ def river(route, frame, bounds, name='River'):
     # The ground is laid out in world axes; a level root turned by other than 0 or 90 degrees
     # would turn it with the root.
     turned = frame.yaw(0)
-    ground = {'name': 'Ground', 'children': [
-        shape(f'Bank{k + 1}', 'Box', GRASS, frame.point((cx, GROUND_TOP - 0.5, cz)),
-              scale=(w, 1, d), rotation=(0, turned, 0), components=[solid(), failing(), cargo_down_sound()])
-        for k, (cx, cz, w, d) in enumerate(banks)]}
+    grass, colour = look.get('grass', GRASS), look.get('water', WATER)
+    widen, reach = look.get('widen', 0.0), look.get('reach', 0.0)
     cx, cz, w, d = gap
-    water = shape(name, 'Plane', WATER, frame.point((cx, surface, cz)), scale=(w, 1, d),
+    pieces, wide = [], []
+    for k, (bx, bz, bw, bd) in enumerate(banks):
+        if not widen:
+            pieces.append((f'Bank{k + 1}', (bx, bz, bw, bd)))
+            continue
+        # The bank is cut in three along the river: the piece at the crossing keeps its name
+        # and edge, the two beyond stand `widen` metres further back from the water.
+        away = -1 if (bx < cx if across_x else bz < cz) else 1
+        mid = sum(p[2 if across_x else 0] for a, b in crossing for p in (a, b)) / (2 * len(crossing))
+        a0, a1 = (z0, z1) if across_x else (x0, x1)
+        spans = [(f'Bank{k + 1}', mid - reach, mid + reach, 0.0),
+                 (f'Bank{k + 1}Up', mid + reach, a1, widen), (f'Bank{k + 1}Down', a0, mid - reach, widen)]
+        for label, s0, s1, back in spans:
+            if across_x:
+                near = bx + bw / 2 * -away
+                far = bx + bw / 2 * away
+                e = near + away * back
+                pieces.append((label, ((e + far) / 2, (s0 + s1) / 2, abs(far - e), s1 - s0)))
+                if back:
+                    wide.append(((near + e) / 2, (s0 + s1) / 2, back, s1 - s0))
+            else:
+                near = bz + bd / 2 * -away
+                far = bz + bd / 2 * away
+                e = near + away * back
+                pieces.append((label, ((s0 + s1) / 2, (e + far) / 2, s1 - s0, abs(far - e))))
+                if back:
+                    wide.append(((s0 + s1) / 2, (near + e) / 2, s1 - s0, back))
+    ground = {'name': 'Ground', 'children': [
+        shape(label, 'Box', grass, frame.point((px, GROUND_TOP - 0.5, pz)),
+              scale=(pw, 1, pd), rotation=(0, turned, 0), components=[solid(), failing(), cargo_down_sound()])
+        for label, (px, pz, pw, pd) in pieces]}
+    # The wider water beyond the crossing is seen, not felt: what falls in there sinks on into
+    # the failure zone under the world.
+    for k, (px, pz, pw, pd) in enumerate(wide):
+        ground['children'].append(shape(f'Backwater{k + 1}', 'Plane', colour,
+                                         frame.point((px, surface, pz)), scale=(pw, 1, pd),
+                                         rotation=(0, turned, 0)))
+        ground['children'][-1]['components'][0]['fields']['castShadows'] = False
+        ground['children'].append(shape(f'BackwaterBed{k + 1}', 'Box', RIVERBED,
+                                         frame.point((px, -6, pz)), scale=(pw, 1, pd),
+                                         rotation=(0, turned, 0)))
+    water = shape(name, 'Plane', colour, frame.point((cx, surface, cz)), scale=(w, 1, d),
                   rotation=(0, turned, 0), tag='Water',
                   components=[{'class': 'BoxCollider',
                                'fields': {'size': [1, 1.4, 1], 'center': [0, -0.2, 0],
@@ -347,46 +387,66 @@ def obstacles(pose_list, frame):
 
 # Scenery --------------------------------------------------------------------------------------
 
-def _clear_of(route, x, z, margin):
-    for a, b, _ in route.segments:
-        ax, az, bx, bz = a[0], a[2], b[0], b[2]
-        vx, vz = bx - ax, bz - az
-        t = max(0.0, min(1.0, ((x - ax) * vx + (z - az) * vz) / (vx * vx + vz * vz)))
-        if math.hypot(x - ax - vx * t, z - az - vz * t) < margin:
-            return False
-    return True
+class Site:
+    """What a level's dressing (gameplay_scenery.py) needs to know of the level: where the road
+    and the river are, how far the ground reaches, and the level root's frame. Points are world
+    points (x, y, z) of the route; `at` and `yaw` turn them into the root's own."""
 
+    def __init__(self, route, frame, bounds, river_box, along_x, rng):
+        self.route, self.frame, self.bounds, self.rng = route, frame, bounds, rng
+        self.river_box = river_box  # (x0, x1, z0, z1) of the crossing
+        self.river_along_z = along_x  # the road crosses along x: the river runs along z
+        self.ground = GROUND_TOP
+        self.marks = route.marks
+        self.start = route.start
+        self.ford = any(kind == 'ford' for _, _, kind in route.segments)
+        self.surface = -0.6 if self.ford else -1.6  # the river's water, as river() lays it
+        self.sight = intro_cameras(route)  # (eye, target) of each intro stop
 
-def scenery(route, frame, bounds, water, seed, trees=22, rocks=8):
-    """Trees (a trunk and a crown) and rocks scattered beside the route, never on the road or in
-    the river, and at most 45 m from it so that they are seen."""
-    rng = random.Random(seed)
-    x0, x1, z0, z1 = bounds
-    out = []
-    placed = 0
-    tries = 0
-    while placed < trees + rocks and tries < 20000:
-        tries += 1
-        x, z = rng.uniform(x0 + 5, x1 - 5), rng.uniform(z0 + 5, z1 - 5)
-        if water(x, z) or not _clear_of(route, x, z, 9) or _clear_of(route, x, z, 45):
-            continue
-        placed += 1
-        if placed <= trees:
-            tall = rng.uniform(4, 7)
-            out.append({'name': f'Tree{placed}',
-                        'transform': {'position': [round(v, 3) for v in frame.point((x, GROUND_TOP, z))]},
-                        'children': [shape('Trunk', 'Cylinder', TRUNK, (0, tall * 0.25, 0),
-                                           scale=(0.5, tall * 0.5, 0.5)),
-                                     shape('Crown', 'Sphere', rng.choice(LEAVES),
-                                           (0, tall * 0.68, 0),
-                                           scale=(tall * 0.55, tall * 0.65, tall * 0.55))]})
-        else:
-            size = rng.uniform(1.2, 3)
-            out.append(shape(f'Rock{placed - trees}', 'Sphere', ROCK,
-                             frame.point((x, GROUND_TOP + size * 0.2, z)),
-                             scale=(size * 1.3, size * 0.7, size),
-                             rotation=(0, rng.uniform(0, 180), 0)))
-    return {'name': 'Scenery', 'children': out}
+    def water(self, x, z, margin=3.0):
+        x0, x1, z0, z1 = self.river_box
+        return x0 - margin < x < x1 + margin if self.river_along_z else z0 - margin < z < z1 + margin
+
+    def road_distance(self, x, z):
+        best = 1e9
+        for a, b, _ in self.route.segments:
+            ax, az, bx, bz = a[0], a[2], b[0], b[2]
+            vx, vz = bx - ax, bz - az
+            t = max(0.0, min(1.0, ((x - ax) * vx + (z - az) * vz) / (vx * vx + vz * vz)))
+            best = min(best, math.hypot(x - ax - vx * t, z - az - vz * t))
+        return best
+
+    def clear(self, x, z, margin, water_margin=3.0):
+        """Off the road by `margin` metres (from its centre line) and out of the river."""
+        return not self.water(x, z, water_margin) and self.road_distance(x, z) >= margin
+
+    def at(self, x, y, z):
+        return [round(v, 3) for v in self.frame.point((x, y, z))]
+
+    def yaw(self, heading):
+        return round(self.frame.yaw(heading), 3)
+
+    def beside(self, pose, side, ahead=0.0):
+        x, _, z = _beside(pose, side, ahead)
+        return x, z
+
+    def scatter(self, count, near, far, make, spacing=0.0, tries=20000):
+        """`count` objects made by make(k, x, z) at random places between `near` and `far`
+        metres from the road, out of the river and `spacing` apart."""
+        x0, x1, z0, z1 = self.bounds
+        out, placed = [], []
+        for _ in range(tries):
+            if len(out) == count:
+                break
+            x, z = self.rng.uniform(x0 + 5, x1 - 5), self.rng.uniform(z0 + 5, z1 - 5)
+            d = self.road_distance(x, z)
+            if self.water(x, z) or not near <= d <= far:
+                continue
+            if any(math.hypot(x - px, z - pz) < spacing for px, pz in placed):
+                continue
+            placed.append((x, z))
+            out.append(make(len(out) + 1, x, z))
+        return out
 
 
 # The levels -----------------------------------------------------------------------------------
@@ -414,7 +474,7 @@ def intro_cameras(route):
             (_beside(end, 10, 20, 10), _beside(end, -4, -28, 0))]
 
 
-def level(number, route, goods, barriers, seed):
+def level(number, route, goods, barriers, look, seed):
     """One level root: its pose is the end of the route, where the ending point goes."""
     end = route.p
     frame = Frame(end, route.heading)
@@ -429,15 +489,12 @@ def level(number, route, goods, barriers, seed):
     cz0, cz1 = min(p[2] for p in crossing), max(p[2] for p in crossing)
     along_x = cx1 - cx0 > cz1 - cz0
 
-    def in_water(x, z):
-        return cx0 - 3 < x < cx1 + 3 if along_x else cz0 - 3 < z < cz1 + 3
-
     (sx, sy, sz), sh = route.start
     children = [{'id': f'start{number}', 'name': 'StartPoint',
                  'transform': {'position': [round(v, 4) for v in frame.point((sx, sy + 0.61, sz))],
                                'rotation': [0, frame.yaw(sh), 0]}},
                 road(route, frame)]
-    children += river(route, frame, bounds)
+    children += river(route, frame, bounds, look)
     children += pickup(route.marks['pickup'], frame, goods)
     children += [checkpoint('ResumePoint' if k == 0 else f'ResumePoint{k + 1}',
                             route.marks[name], frame)
@@ -451,7 +508,12 @@ def level(number, route, goods, barriers, seed):
         {'name': f'Waypoint{k + 1}',
          'transform': {'position': [round(v, 3) for v in frame.point((p[0], p[1] + 0.6, p[2]))]}}
         for k, p in enumerate(waypoints)]})
-    children.append(scenery(route, frame, bounds, in_water, seed))
+    site = Site(route, frame, bounds, (cx0, cx1, cz0, cz1), along_x, random.Random(seed))
+    children.append({'name': 'Scenery', 'children': look['dress'](site)})
+    # The level's own sky, light and fog: shown with the level's root, it is the last enabled.
+    children.append({'name': 'Air', 'components': [{'class': 'SceneSettings',
+                                                   'fields': {k: list(v) if isinstance(v, tuple) else v
+                                                              for k, v in look['air'].items()}}]})
     return {'id': f'level{number}', 'name': f'Level{number}', 'active': number == 1,
             'transform': {'position': [round(v, 4) for v in end],
                           'rotation': [0, round(route.heading, 4), 0]},
@@ -507,10 +569,11 @@ def route3():
 
 
 def objects():
-    levels = [level(1, route1(), crates(), ['bend2', 'bend3', 'bend4', 'bend5'], seed=11),
-              level(2, route2(), logs(), ['bend2', 'bend4'], seed=22),
+    levels = [level(1, route1(), crates(), ['bend2', 'bend3', 'bend4', 'bend5'],
+                    gameplay_scenery.FARM, seed=11),
+              level(2, route2(), logs(), ['bend2', 'bend4'], gameplay_scenery.RIVERSIDE, seed=22),
               level(3, route3(), sacks(), ['hairpin3', 'hairpin5', 'hairpin7', 'hairpin9'],
-                    seed=33)]
+                    gameplay_scenery.HILL_PASS, seed=33)]
     return [{'name': 'Levels', 'children': levels},
             {'id': 'endPoint', 'name': 'EndingPoint', 'tag': 'EndingPoint',
              'transform': {'position': list(levels[0]['transform']['position']),
