@@ -288,12 +288,16 @@ def river(route, frame, bounds, look, name='River'):
         shape(label, 'Box', grass, frame.point((px, GROUND_TOP - 0.5, pz)),
               scale=(pw, 1, pd), rotation=(0, turned, 0), components=[solid(), failing(), cargo_down_sound()])
         for label, (px, pz, pw, pd) in pieces]}
-    # The wider water beyond the crossing is seen, not felt: what falls in there sinks on into
-    # the failure zone under the world.
+    # The wider water beyond the crossing is water like the river's: what drives into it gets the
+    # rain and sinks on into the failure zone under the world.
     for k, (px, pz, pw, pd) in enumerate(wide):
         ground['children'].append(shape(f'Backwater{k + 1}', 'Plane', colour,
                                          frame.point((px, surface, pz)), scale=(pw, 1, pd),
-                                         rotation=(0, turned, 0)))
+                                         rotation=(0, turned, 0), tag='Water',
+                                         components=[{'class': 'BoxCollider',
+                                                      'fields': {'size': [1, 1.4, 1],
+                                                                 'center': [0, -0.2, 0],
+                                                                 'isTrigger': True}}]))
         ground['children'][-1]['components'][0]['fields']['castShadows'] = False
         ground['children'].append(shape(f'BackwaterBed{k + 1}', 'Box', RIVERBED,
                                          frame.point((px, -6, pz)), scale=(pw, 1, pd),
