@@ -255,9 +255,9 @@ def river(route, frame, bounds, look, name='River'):
     # would turn it with the root.
     turned = frame.yaw(0)
     grass, colour = look.get('grass', GRASS), look.get('water', WATER)
-    widen, reach = look.get('widen', 0.0), look.get('reach', 0.0)
+    widen, reach, bend = look.get('widen', 0.0), look.get('reach', 0.0), look.get('bend', 0.0)
     cx, cz, w, d = gap
-    pieces, wide = [], []
+    pieces, wide, slants = [], [], []
     for k, (bx, bz, bw, bd) in enumerate(banks):
         if not widen:
             pieces.append((f'Bank{k + 1}', (bx, bz, bw, bd)))
@@ -284,10 +284,27 @@ def river(route, frame, bounds, look, name='River'):
                 pieces.append((label, ((s0 + s1) / 2, (e + far) / 2, s1 - s0, abs(far - e))))
                 if back:
                     wide.append(((s0 + s1) / 2, (near + e) / 2, s1 - s0, back))
+        if bend:
+            near = (bx - bw / 2 * away) if across_x else (bz - bd / 2 * away)
+            for label, way in ((f'Bank{k + 1}Up', 1), (f'Bank{k + 1}Down', -1)):
+                curve = [(mid + way * s, near + away * b)
+                         for s, b in gameplay_scenery.shore(reach, widen, bend)]
+                fill = _shore_fill(curve, near + away * widen, away, across_x)
+                for kind in ('Slant', 'Fill'):
+                    slants += [(f'{label}{kind}{n + 1}',) + box[1:]
+                               for n, box in enumerate(b for b in fill if b[0] == kind)]
     ground = {'name': 'Ground', 'children': [
         shape(label, 'Box', grass, frame.point((px, GROUND_TOP - 0.5, pz)),
               scale=(pw, 1, pd), rotation=(0, turned, 0), components=[solid(), failing(), cargo_down_sound()])
         for label, (px, pz, pw, pd) in pieces]}
+    # Where the river widens, the grass follows the shore's S out to the wider edge: boxes over
+    # the backwater's corner, level with the banks (the same grass, so where they overlap
+    # nothing shows); the water beside them is the backwater's own.
+    for label, (px, pz), (pw, pd), heading in slants:
+        ground['children'].append(
+            shape(label, 'Box', grass, frame.point((px, GROUND_TOP - 0.5, pz)),
+                  scale=(pw, 1, pd), rotation=(0, frame.yaw(heading), 0),
+                  components=[solid(), failing(), cargo_down_sound()]))
     # The wider water beyond the crossing is water like the river's: what drives into it gets the
     # rain and sinks on into the failure zone under the world.
     for k, (px, pz, pw, pd) in enumerate(wide):
@@ -311,6 +328,33 @@ def river(route, frame, bounds, look, name='River'):
     bed = shape('Riverbed', 'Box', RIVERBED, frame.point((cx, -6, cz)), scale=(w, 1, d),
                 rotation=(0, turned, 0))
     return [ground, water, bed]
+
+
+def _shore_fill(curve, wide_edge, away, across_x):
+    """Boxes filling the grass between a shore line (points (along, across) running away from
+    the crossing, out from the narrow edge to `wide_edge`) and the wider river's bank, as
+    (kind, (x, z) centre, (width, length) scale, heading) in world axes: for each straight
+    piece a 'Slant' box with its water side on the piece, deep enough for the triangle between
+    the piece and the level of its outer end, and a square 'Fill' box from that level back to
+    the wider bank (`away` is the way the grass lies across the river)."""
+    boxes = []
+
+    def world(s, c):
+        return (c, s) if across_x else (s, c)
+
+    for (s0, c0), (s1, c1) in zip(curve, curve[1:]):
+        ds, dc = s1 - s0, c1 - c0
+        length = math.hypot(ds, dc)
+        fs, fc = ds / length, dc / length
+        ns, nc = (-fc, fs) if fs * away > 0 else (fc, -fs)  # into the grass
+        depth = abs(ds * dc) / length + 0.3
+        ms, mc = (s0 + s1) / 2 + ns * depth / 2, (c0 + c1) / 2 + nc * depth / 2
+        f = world(fs, fc)
+        boxes.append(('Slant', world(ms, mc), (depth, length), math.degrees(math.atan2(*f))))
+        if abs(wide_edge - c1) > 1e-6:
+            size = world(abs(ds), abs(wide_edge - c1))
+            boxes.append(('Fill', world((s0 + s1) / 2, (c1 + wide_edge) / 2), (size[0], size[1]), 0.0))
+    return boxes
 
 
 # Furniture ------------------------------------------------------------------------------------
@@ -396,9 +440,10 @@ class Site:
     and the river are, how far the ground reaches, and the level root's frame. Points are world
     points (x, y, z) of the route; `at` and `yaw` turn them into the root's own."""
 
-    def __init__(self, route, frame, bounds, river_box, along_x, rng):
+    def __init__(self, route, frame, bounds, river_box, along_x, rng, reach=0.0, widen=0.0):
         self.route, self.frame, self.bounds, self.rng = route, frame, bounds, rng
         self.river_box = river_box  # (x0, x1, z0, z1) of the crossing
+        self.reach, self.widen = reach, widen  # the river is `widen` wider beyond `reach`
         self.river_along_z = along_x  # the road crosses along x: the river runs along z
         self.ground = GROUND_TOP
         self.marks = route.marks
@@ -408,7 +453,12 @@ class Site:
         self.sight = intro_cameras(route)  # (eye, target) of each intro stop
 
     def water(self, x, z, margin=3.0):
+        """In the river or within `margin` metres of it, counting its wider reaches."""
         x0, x1, z0, z1 = self.river_box
+        if self.widen:
+            along = abs(z - (z0 + z1) / 2) if self.river_along_z else abs(x - (x0 + x1) / 2)
+            if along > self.reach:
+                margin += self.widen
         return x0 - margin < x < x1 + margin if self.river_along_z else z0 - margin < z < z1 + margin
 
     def road_distance(self, x, z):
@@ -512,7 +562,8 @@ def level(number, route, goods, barriers, look, seed):
         {'name': f'Waypoint{k + 1}',
          'transform': {'position': [round(v, 3) for v in frame.point((p[0], p[1] + 0.6, p[2]))]}}
         for k, p in enumerate(waypoints)]})
-    site = Site(route, frame, bounds, (cx0, cx1, cz0, cz1), along_x, random.Random(seed))
+    site = Site(route, frame, bounds, (cx0, cx1, cz0, cz1), along_x, random.Random(seed),
+                look.get('reach', 0.0), look.get('widen', 0.0))
     children.append({'name': 'Scenery', 'children': look['dress'](site)})
     # The level's own sky, light and fog: shown with the level's root, it is the last enabled.
     children.append({'name': 'Air', 'components': [{'class': 'SceneSettings',

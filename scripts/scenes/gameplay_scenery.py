@@ -5,7 +5,7 @@ sky with fog closing in.
 
 Each look is a dict: `grass` and `water` colours for the level's ground and river, `air` (the
 fields of the level's own SceneSettings), `dress` (builds the `Scenery` objects on a Site from
-gameplay_levels.py) and, for a wider river, `widen` and `reach`. Scenery is drawn only: it keeps
+gameplay_levels.py) and, for a wider river, `widen`, `reach` and `bend` (see `shore`). Scenery is drawn only: it keeps
 clear of the road (big things far back, so the follow camera sees the road) and of the river.
 Buildings have a collider with `LevelFailed`, like everything else a cargo piece can land on.
 """
@@ -152,10 +152,19 @@ def fields(site, cell, gap, colours, near, far):
     return out
 
 
-def river_banks(site, colour, reach=0.0, widen=0.0, keep_clear=8.0):
+def shore(reach, widen, bend, chords=4):
+    """Where a river widens, the bank's edge leaves the narrow river `reach` metres from the
+    crossing and eases out `widen` metres over the next `bend` metres: points (distance from
+    the crossing, how far back from the narrow edge), an S of `chords` straight pieces."""
+    def ease(t):
+        return t * t * (3 - 2 * t)
+    return [(reach + bend * k / chords, widen * ease(k / chords)) for k in range(chords + 1)]
+
+
+def river_banks(site, colour, reach=0.0, widen=0.0, bend=0.0, keep_clear=8.0):
     """Sloping banks down into the water along both sides of the river (covering the ground's
-    edge), with a gap where the road crosses; beyond `reach` metres of the crossing they follow
-    the river `widen` metres further out."""
+    edge), with a gap where the road crosses; beyond `reach` metres of the crossing they ease
+    out along the `shore` and follow the river `widen` metres further out."""
     x0, x1, z0, z1 = site.river_box
     bx0, bx1, bz0, bz1 = site.bounds
     along_z = site.river_along_z
@@ -166,27 +175,49 @@ def river_banks(site, colour, reach=0.0, widen=0.0, keep_clear=8.0):
     a0, a1 = (bz0, bz1) if along_z else (bx0, bx1)
     run, drop = 3.2, site.surface - site.ground - 0.3
     tilt = math.degrees(math.atan2(-drop, run))
-    spans = [(a0, mid - reach, widen), (mid - reach, mid - keep_clear, 0.0),
-             (mid + keep_clear, mid + reach, 0.0), (mid + reach, a1, widen)]
-    if not reach:
-        spans = [(a0, mid - keep_clear, 0.0), (mid + keep_clear, a1, 0.0)]
+    width = run + 0.4
+
+    def world(s, c):  # along the river, across it
+        return (c, s) if along_z else (s, c)
+
+    # Each bank's edge, downstream and upstream of the crossing, as lines of (along, back) points
+    # running along the river: `back` metres back from the narrow edge.
+    if reach:
+        curve = shore(reach, widen, bend) if bend else [(reach, 0.0), (reach, widen)]
+        out_up = [(mid + s, b) for s, b in curve] + [(a1, widen)]
+        out_down = [(mid - s, b) for s, b in curve] + [(a0, widen)]
+        lines = [([(mid - keep_clear, 0.0)] + out_down)[::-1], [(mid + keep_clear, 0.0)] + out_up]
+    else:
+        lines = [[(a0, 0.0), (mid - keep_clear, 0.0)], [(mid + keep_clear, 0.0), (a1, 0.0)]]
     out = []
     for edge, into in ((lo, 1), (hi, -1)):
-        for s0, s1, back in spans:
-            if s1 - s0 < 1:
-                continue
-            e = edge - into * back  # the bank's edge, `into` pointing into the water
-            across = e + into * (run / 2 - 0.6)
-            y = site.ground + drop / 2 - 0.15
-            along = (s0 + s1) / 2
-            if along_z:
-                position = site.at(across, y, along)
-                scale, rotation = (run + 0.4, 0.3, s1 - s0), (0, site.yaw(0), tilt * -into)
-            else:
-                position = site.at(along, y, across)
-                scale, rotation = (s1 - s0, 0.3, run + 0.4), (tilt * into, site.yaw(0), 0)
-            out.append(part(f'RiverBank{len(out) + 1}', 'Box', colour, position, scale, rotation,
-                            shadows=False))
+        for line in lines:
+            points = [world(s, edge - into * b) for s, b in line]
+            pieces = [(p, q) for p, q in zip(points, points[1:]) if math.dist(p, q) >= 1]
+            for k, (p, q) in enumerate(pieces):
+                dx, dz = q[0] - p[0], q[1] - p[1]
+                length = math.hypot(dx, dz)
+                heading = math.degrees(math.atan2(dx, dz))
+                # Where the edge turns, the pieces reach on past the joint so that the slope's
+                # outer side shows no notch.
+                ends = [0.0, 0.0]
+                for end, other in ((0, k - 1), (1, k + 1)):
+                    if 0 <= other < len(pieces):
+                        ox, oz = (pieces[other][1][0] - pieces[other][0][0],
+                                  pieces[other][1][1] - pieces[other][0][1])
+                        turn = abs((math.degrees(math.atan2(ox, oz)) - heading + 180) % 360 - 180)
+                        ends[end] = width / 2 * math.tan(math.radians(turn) / 2) + 0.05 * (turn > 0.1)
+                fx, fz = dx / length, dz / length
+                # The box's own +x in the world, and which way the water lies along it.
+                side = 1 if (fz * (1 if along_z else 0) + -fx * (0 if along_z else 1)) * into > 0 else -1
+                wx, wz = (fz * side, -fx * side)  # across, into the water
+                shift = (ends[1] - ends[0]) / 2
+                cx = (p[0] + q[0]) / 2 + fx * shift + wx * (run / 2 - 0.6)
+                cz = (p[1] + q[1]) / 2 + fz * shift + wz * (run / 2 - 0.6)
+                y = site.ground + drop / 2 - 0.15
+                out.append(part(f'RiverBank{len(out) + 1}', 'Box', colour, site.at(cx, y, cz),
+                                (width, 0.3, length + ends[0] + ends[1]),
+                                (0, site.yaw(heading), -tilt * side), shadows=False))
     return out
 
 
@@ -285,14 +316,15 @@ AUTUMN = [srgb(0.9, 0.45, 0.1), srgb(0.8, 0.22, 0.1), srgb(0.92, 0.68, 0.16),
           srgb(0.7, 0.3, 0.12)]
 WALLS = [srgb(0.95, 0.9, 0.8), srgb(0.9, 0.8, 0.6), srgb(0.8, 0.86, 0.9), srgb(0.95, 0.78, 0.7)]
 ROOFS = [srgb(0.6, 0.2, 0.14), srgb(0.35, 0.32, 0.34), srgb(0.5, 0.25, 0.16)]
-RIVERSIDE_WIDEN, RIVERSIDE_REACH = 8.0, 20.0
+RIVERSIDE_WIDEN, RIVERSIDE_REACH, RIVERSIDE_BEND = 8.0, 20.0, 14.0
 
 
 def riverside(site):
     x0, x1, z0, z1 = site.river_box
     mid = (x0 + x1) / 2
     far_edge = z1 - 2 + RIVERSIDE_WIDEN  # the town's bank where the river is wide
-    out = river_banks(site, srgb(0.62, 0.54, 0.38), RIVERSIDE_REACH, RIVERSIDE_WIDEN)
+    out = river_banks(site, srgb(0.62, 0.54, 0.38), RIVERSIDE_REACH, RIVERSIDE_WIDEN,
+                      RIVERSIDE_BEND)
     # The town: two rows of houses on the far bank, downstream of the bridge, facing the water.
     k = 0
     for row, (back, xs) in enumerate(((9, (22, 31, 40, 49, 58)), (23, (27, 39, 51)))):
@@ -324,7 +356,8 @@ def riverside(site):
 
 
 RIVERSIDE = {'grass': srgb(0.5, 0.6, 0.26), 'water': (0.05, 0.3, 0.7, 0.62),
-             'widen': RIVERSIDE_WIDEN, 'reach': RIVERSIDE_REACH, 'dress': riverside,
+             'widen': RIVERSIDE_WIDEN, 'reach': RIVERSIDE_REACH, 'bend': RIVERSIDE_BEND,
+             'dress': riverside,
              'air': {'skyColor': srgb(0.62, 0.74, 0.88), 'ambientColor': [0.5, 0.45, 0.4, 1],
                      'fog': True, 'fogColor': srgb(0.9, 0.84, 0.74), 'fogStart': 60,
                      'fogEnd': 300}}
