@@ -85,6 +85,49 @@ TEST_F(Decor, PathFollowerLoopsPingPongsOrStops) {
     }
 }
 
+TEST_F(Decor, PathFollowerTakesAVeryLongFrameInOneRound) {
+    // One frame far longer than a segment (a resumed device, a fast-forwarded game): whole rounds
+    // of the path are dropped, so the frame ends, with the follower where the time puts it. At the
+    // shortest segment a round-by-round walk would never end: taking a hundredth of a second off
+    // a float a million seconds long leaves it as it was.
+    struct Case {
+        PathMode mode;
+        float segmentSeconds;
+        double frameSeconds;
+        /// Where it is after the frame (waypoints at x = 0, 10, 20, linear); < 0: on the path.
+        float x;
+    };
+    const Case cases[] = {
+        {PathMode::Loop, 1.0f, 3.0e6 + 0.5, 5.0f},
+        {PathMode::PingPong, 1.0f, 4.0e6 + 2.5, 15.0f},
+        {PathMode::Loop, 0.01f, 1.0e6, -1.0f},
+        {PathMode::PingPong, 0.01f, 1.0e6, -1.0f},
+        {PathMode::Once, 0.01f, 1.0e6, 20.0f},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        SceneObject& a = world.rt().createObject("A");
+        SceneObject& b = world.rt().createObject("B");
+        SceneObject& d = world.rt().createObject("C");
+        b.transform().setPosition({10, 0, 0});
+        d.transform().setPosition({20, 0, 0});
+        auto& boat = world.rt().createObject("Boat").addComponent<PathFollower>();
+        boat.waypoints = {&a, &b, &d};
+        boat.segmentSeconds = c.segmentSeconds;
+        boat.easing = Easing::Linear;
+        boat.mode = c.mode;
+        world.frames();  // started, at the first waypoint
+        world.rt().setFrameDuration(c.frameSeconds);
+        world.frames();
+        const float x = boat.transform().position().x;
+        if (c.x >= 0.0f)
+            EXPECT_NEAR(x, c.x, 0.02f) << int(c.mode) << " after " << c.frameSeconds;
+        else
+            EXPECT_TRUE(x >= 0.0f && x <= 20.0f) << int(c.mode) << ": " << x;
+        EXPECT_EQ(boat.finished(), c.mode == PathMode::Once) << int(c.mode);
+    }
+}
+
 TEST_F(Decor, PathFollowerEasesRestsAndFacesAlongThePath) {
     SceneObject& a = make("A");
     SceneObject& b = make("B", {0, 0, 8});

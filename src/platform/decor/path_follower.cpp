@@ -111,9 +111,18 @@ void PathFollower::frameStep() {
     const float rest = std::max(0.0f, usable(restSeconds, 0.0f));
     const float dt = static_cast<float>(runtime().time().deltaTime);
     if (!finished_) elapsed_ += dt;
-    // A long frame may pass several segments; each rests first, then travels.
-    while (!finished_ && elapsed_ >= rest + travel) {
-        elapsed_ -= rest + travel;
+    const float leg = rest + travel;
+    if (mode != PathMode::Once) {
+        // Whole rounds of the path end on the segment they began on: they are dropped first, so
+        // a long frame walks at most one round (and a time far beyond a leg still gets there).
+        const auto legs = static_cast<float>(mode == PathMode::Loop ? count : 2 * (count - 1));
+        const float round = leg * legs;
+        if (elapsed_ >= round) elapsed_ = std::fmod(elapsed_, round);
+    }
+    // A long frame may pass several segments; each rests first, then travels. Once stops at the
+    // last waypoint, so that walk ends within the path too.
+    while (!finished_ && elapsed_ >= leg) {
+        elapsed_ -= leg;
         nextSegment(count);
     }
     const glm::vec3 a = waypoints[from_]->transform().position();
