@@ -18,7 +18,7 @@ import math
 import random
 
 import gameplay_scenery
-from scenelib import solid as shape
+from scenelib import figure as shape
 
 # Colours (linear RGBA) -------------------------------------------------------------------------
 

@@ -117,24 +117,6 @@ def ui(name, layout, *components, children=(), active=None, ident=None):
     return obj
 
 
-def shape(name, kind, position, scale, color, rotation=None, children=(), shadows=True, **extra):
-    """A scene object drawn as one of the renderer's shapes ("Box", "Cylinder", "Sphere",
-    "Plane"): `scale` metres along its axes, `color` linear RGB or RGBA, `rotation` Euler
-    degrees."""
-    transform = {'position': list(position), 'scale': list(scale)}
-    if rotation:
-        transform['rotation'] = list(rotation)
-    fields = {'shape': kind, 'color': list(color) + ([1] if len(color) == 3 else [])}
-    if not shadows:
-        fields['castShadows'] = False
-    fields.update(extra)
-    obj = {'name': name, 'transform': transform,
-           'components': [{'class': 'MeshRenderer', 'fields': fields}]}
-    if children:
-        obj['children'] = list(children)
-    return obj
-
-
 def srgb(r, g, b, a=1):
     """A colour as a picture shows it (sRGB 0..1) in the linear form the scene files take."""
     def lin(c):
@@ -142,42 +124,36 @@ def srgb(r, g, b, a=1):
     return (lin(r), lin(g), lin(b), a)
 
 
-def solid(name, kind, color, position, scale=None, rotation=None, components=(), **extra):
-    """An object drawn as one of the renderer's shapes ("Box", "Cylinder", "Sphere", "Plane"),
-    with any further components after its MeshRenderer; `extra` adds object keys (tag, id...)."""
-    transform = {"position": [round(v, 4) for v in position]}
-    if rotation is not None:
-        transform["rotation"] = [round(v, 4) for v in rotation]
-    if scale is not None:
-        transform["scale"] = [round(v, 4) for v in scale]
+def figure(name, kind="Box", color=(1, 1, 1, 1), position=None, scale=None, rotation=None,
+           shadows=True, components=(), children=(), fields=None, **extra):
+    """An object drawn as one of the renderer's shapes ("Box", "Cylinder", "Sphere", "Plane"):
+    `color` linear RGB or RGBA, `scale` metres along its axes, `rotation` Euler degrees (lengths
+    and angles kept to 4 decimals); `components` follow its MeshRenderer, `fields` adds to the
+    MeshRenderer's fields, `extra` adds object keys (tag, id, active...)."""
+    transform = {}
+    for key, value in (("position", position), ("rotation", rotation), ("scale", scale)):
+        if value is not None:
+            transform[key] = [round(v, 4) for v in value]
+    mesh = {"shape": kind, "color": list(color) + ([1] if len(color) == 3 else [])}
+    if not shadows:
+        mesh["castShadows"] = False
+    mesh.update(fields or {})
     obj = {"name": name}
     obj.update(extra)
-    obj["transform"] = transform
-    obj["components"] = [{"class": "MeshRenderer",
-                          "fields": {"shape": kind, "color": list(color)}}] + list(components)
-    return obj
-
-
-def figure(name, kind="Box", color=(1, 1, 1, 1), position=None, scale=None, rotation=None,
-          shadows=True, **extra):
-    """An object drawn as one of the renderer's shapes (Box, Cylinder, Sphere, Plane), every
-    argument but the name by keyword and optional."""
-    transform = {}
-    if position is not None:
-        transform["position"] = list(position)
-    if rotation is not None:
-        transform["rotation"] = list(rotation)
-    if scale is not None:
-        transform["scale"] = list(scale)
-    fields = {"shape": kind, "color": list(color)}
-    if not shadows:
-        fields["castShadows"] = False
-    obj = {"name": name}
     if transform:
         obj["transform"] = transform
-    obj["components"] = [{"class": "MeshRenderer", "fields": fields}]
-    obj.update(extra)
+    obj["components"] = [{"class": "MeshRenderer", "fields": mesh}] + list(components)
+    if children:
+        obj["children"] = list(children)
     return obj
+
+
+def shape(name, kind, position, scale, color, rotation=None, children=(), shadows=True,
+          **fields):
+    """figure() with the arguments in the order the vehicle and menu modules write them;
+    `fields` go to the MeshRenderer."""
+    return figure(name, kind, color, position, scale, rotation or None, shadows,
+                  children=children, fields=fields)
 
 
 def sound(name, clip, volume=1.0, **fields):

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_hold_button.hpp"
 #include "platform/ui/ui_layer.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
+#include "sdl_event_support.hpp"
 #include "test_world.hpp"
 
 namespace {
@@ -20,31 +21,9 @@ namespace {
 using platform::Input;
 using platform::Key;
 
-SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.which = 0;
-    return e;
-}
-
-SDL_Event key(Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
+using cargo_test::finger;
+using cargo_test::key;
+using cargo_test::mouseButton;
 
 class DesktopInput : public ::testing::Test {
 protected:
@@ -144,8 +123,8 @@ TEST_F(DesktopInput, TheMouseAndSeveralFingersHoldButtonsAtOnce) {
     hold("Gas", Key::Up, 1080);
     const Input& input = Input::of(world.rt());
     auto held = [&] {
-        return std::string(input.keyHeld(Key::Left) ? "L" : "") + (input.keyHeld(Key::Down) ? "B" : "") +
-               (input.keyHeld(Key::Up) ? "G" : "");
+        return std::string(input.keyHeld(Key::Left) ? "L" : "") +
+               (input.keyHeld(Key::Down) ? "B" : "") + (input.keyHeld(Key::Up) ? "G" : "");
     };
     const float bottom = 650.0f / 720.0f;
     feed(finger(SDL_FINGERDOWN, 501, 1180.0f / 1280.0f, bottom));  // a thumb on the gas

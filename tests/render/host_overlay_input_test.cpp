@@ -8,6 +8,7 @@
 #include "app/desktop/host_overlay_input.hpp"
 #include "app/desktop/sdl_input.hpp"
 #include "platform/core/log.hpp"
+#include "sdl_event_support.hpp"
 #include "test_world.hpp"
 
 namespace {
@@ -18,19 +19,11 @@ using platform::Key;
 constexpr glm::vec2 kScreen{1280, 720};
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    return e;
+    return cargo_test::key(type, sym);
 }
 
 SDL_Event mouseEvent(Uint32 type, glm::vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    return e;
+    return cargo_test::mouseButton(type, static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
 struct HostCovering : ::testing::Test {

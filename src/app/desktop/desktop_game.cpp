@@ -44,6 +44,16 @@ bool openWindow(const GlWindowOptions& options, std::unique_ptr<GlWindow>& windo
     }
 }
 
+/// The runtime's sound goes to the audio device; where none opens, it plays silently and says so.
+void hearThroughAudioDevice(platform::Runtime& runtime) {
+    std::string error;
+    if (auto output = SdlAudioOutput::open(error))
+        platform::AudioMixer::of(runtime).setOutput(std::move(output));
+    else
+        runtime.log().info("audio: no output device opens (" + error +
+                           "); the game plays silently");
+}
+
 bool haveDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
@@ -89,14 +99,7 @@ int runDesktop(const AppOptions& options) {
     // Switched on before the first scene loads, which becomes the recording's start.
     std::optional<SessionRecorder> recorder;
     if (options.record) recorder.emplace(*runtime);
-    if (!screenshot) {
-        std::string error;
-        if (auto output = SdlAudioOutput::open(error))
-            platform::AudioMixer::of(*runtime).setOutput(std::move(output));
-        else
-            runtime->log().info("audio: no output device opens (" + error +
-                                "); the game plays silently");
-    }
+    if (!screenshot) hearThroughAudioDevice(*runtime);
     {
         std::string error;
         if (!loadFirstScene(*runtime, 0, error)) {
@@ -226,12 +229,7 @@ int runAutoplayInWindow(const AppOptions& options, const RunHooks& hooks) {
             if (e.type == SDL_QUIT) throw WindowClosed{};
         if (heard != &rt) {
             heard = &rt;
-            std::string error;
-            if (auto output = SdlAudioOutput::open(error))
-                platform::AudioMixer::of(rt).setOutput(std::move(output));
-            else
-                rt.log().info("audio: no output device opens (" + error +
-                              "); the game plays silently");
+            hearThroughAudioDevice(rt);
         }
         const glm::ivec2 size = window->drawableSize();
         if (size.x > 0 && size.y > 0) platform::Camera::setScreenSize(size.x, size.y);
