@@ -32,6 +32,10 @@ set(CPACK_PACKAGE_CONTACT "Cargo game developers <cargo-game@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D cargo-driving game")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # cargo-game_VERSION_ARCH.deb
+# A cross build's package is of its target (CPack would take the host's dpkg architecture).
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 # Shared libraries the executable links, found by dpkg-shlibdeps, and the font it draws with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")

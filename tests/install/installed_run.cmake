@@ -2,7 +2,9 @@
 # source and build trees: a scenario passes on the installed assets; with those assets moved, the
 # game says it cannot find its build list, and --assets naming their new place runs it again.
 #
-#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSCENARIO=<file.scn> -P installed_run.cmake
+#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSCENARIO=<file.scn> [-DEMULATOR=<a|b>]
+#         -P installed_run.cmake
+# EMULATOR, words separated by "|", goes in front of the game (a cross build's qemu-user).
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -12,6 +14,9 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "install failed: ${err}")
 endif()
 set(game "${WORK}/prefix/bin/cargo-game")
+if(DEFINED EMULATOR)
+  string(REPLACE "|" ";" game "${EMULATOR}|${game}")
+endif()
 file(COPY "${SCENARIO}" DESTINATION "${WORK}")
 get_filename_component(name "${SCENARIO}" NAME)
 

@@ -2,15 +2,18 @@
 # folder (dpkg -x): the package declares its dependencies, holds a desktop entry and an icon, and
 # the unpacked game checks its scenes and plays a scenario on its packaged assets.
 #
-#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSCENARIO=<file.scn> -P package_run.cmake
+#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSCENARIO=<file.scn> [-DEMULATOR=<a|b>]
+#         -P package_run.cmake
+# The package is of the build's architecture (cargo-game_VERSION_ARCH.deb: amd64, or arm64 from
+# the cross build); EMULATOR, words separated by "|", goes in front of the unpacked game.
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/root")
 execute_process(COMMAND cpack --config "${BUILD}/CPackConfig.cmake" -B "${WORK}"
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-file(GLOB debs "${WORK}/cargo-game_*_amd64.deb")
+file(GLOB debs "${WORK}/cargo-game_*.deb")
 if(NOT code EQUAL 0 OR NOT debs)
-  message(FATAL_ERROR "cpack made no cargo-game_VERSION_amd64.deb: ${out}${err}")
+  message(FATAL_ERROR "cpack made no cargo-game_VERSION_ARCH.deb: ${out}${err}")
 endif()
 list(GET debs 0 deb)
 
@@ -33,6 +36,9 @@ endforeach()
 file(COPY "${SCENARIO}" DESTINATION "${WORK}")
 get_filename_component(name "${SCENARIO}" NAME)
 set(game "${WORK}/root/usr/bin/cargo-game")
+if(DEFINED EMULATOR)
+  string(REPLACE "|" ";" game "${EMULATOR}|${game}")
+endif()
 foreach(run "--check" "--headless;--scenario;${name}")
   execute_process(COMMAND ${game} ${run} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
                   OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -2,6 +2,10 @@
 # which reads the target (desktop GL 3.3 or GLES 3.0) from each file's #version line.
 find_program(VALIDATOR glslangValidator REQUIRED)
 file(REMOVE_RECURSE ${WORK})
+if(DEFINED EMULATOR)
+  # A cross build's writer runs under its emulator (words separated by "|").
+  string(REPLACE "|" ";" SHADERS "${EMULATOR}|${SHADERS}")
+endif()
 execute_process(COMMAND ${SHADERS} ${WORK} RESULT_VARIABLE written OUTPUT_VARIABLE files)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the shaders could not be written")

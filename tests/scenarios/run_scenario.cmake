@@ -10,6 +10,7 @@
 #   # picture: some_file.png                  (a PNG the run must write, relative to the
 #                                             working folder; PICTURE=<file> says it too)
 # EXIT defaults to 0. ARGS, words separated by "|", replaces "--headless --scenario SCENARIO".
+# EMULATOR, words separated by "|", goes in front of the game (a cross build's qemu-user).
 
 if(NOT DEFINED GAME OR NOT DEFINED SCENARIO)
   message(FATAL_ERROR "run_scenario.cmake needs -DGAME and -DSCENARIO")
@@ -43,6 +44,10 @@ else()
 endif()
 if(DEFINED SCENES)
   list(APPEND command --scenes "${SCENES}")
+endif()
+if(DEFINED EMULATOR)
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  list(PREPEND command ${emulator})
 endif()
 
 if(DEFINED PICTURE)

@@ -3,12 +3,16 @@
 #include "platform/services/address_opener.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 
 extern char** environ;
@@ -21,6 +25,48 @@ void logError(const std::shared_ptr<Log>& log, const std::string& line) {
         log->error(line);
     else
         std::fprintf(stderr, "error: %s\n", line.c_str());
+}
+
+bool isRunnableFile(const std::string& path, int& error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode) || ::access(path.c_str(), X_OK) != 0) {
+        error = EACCES;
+        return false;
+    }
+    return true;
+}
+
+/// The file the opener runs, found as posix_spawnp would find it: a name with a slash as it is,
+/// any other along PATH (glibc's "/bin:/usr/bin" when PATH is unset). Looked up before the spawn
+/// because a spawn cannot always report a missing program: where the C library's spawn runs as a
+/// plain fork (as under qemu-user, which turns a vfork into one), the child's failed exec shows
+/// only in its exit status. Empty with `error` set (ENOENT, or EACCES for a file that cannot run).
+std::string findProgram(const std::string& program, int& error) {
+    error = ENOENT;
+    if (program.empty()) return {};
+    if (program.find('/') != std::string::npos)
+        return isRunnableFile(program, error) ? program : std::string();
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/bin:/usr/bin";
+    int found = ENOENT;
+    while (true) {
+        const std::size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        std::string candidate = dir.empty() ? std::string(".") : std::string(dir);
+        candidate += '/';
+        candidate += program;
+        int failure = 0;
+        if (isRunnableFile(candidate, failure)) return candidate;
+        if (failure == EACCES) found = EACCES;
+        if (colon == std::string_view::npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    error = found;
+    return {};
 }
 }  // namespace
 
@@ -78,6 +124,12 @@ bool DesktopAddressOpener::open(std::string_view address) {
         logError(log_, addressRefusalLine(address, *reason));
         return false;
     }
+    int missing = 0;
+    const std::string file = findProgram(program_, missing);
+    if (file.empty()) {
+        logError(log_, "open address: cannot start \"" + program_ + "\": " + std::strerror(missing));
+        return false;
+    }
     std::string arg(address);
     std::string program = program_;
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -87,7 +139,7 @@ bool DesktopAddressOpener::open(std::string_view address) {
     // The opener must not read the game's standard input.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int err = posix_spawn(&pid, file.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (err != 0) {
         logError(log_, "open address: cannot start \"" + program_ + "\": " + std::strerror(err));

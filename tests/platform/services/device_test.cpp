@@ -230,3 +230,21 @@ TEST(AddressOpeners, DesktopOpenerRefusesBeforeStartingAnything) {
         lines[2],
         "open address: cannot start \"/nonexistent/opener-program\": No such file or directory");
 }
+
+TEST(AddressOpeners, DesktopOpenerSaysWhyItsProgramCannotStart) {
+    // Found along PATH or named by a path; missing, or there and not a program.
+    const struct {
+        const char* program;
+        const char* reason;
+    } cases[] = {{"no-such-opener-program", "No such file or directory"},
+                 {"/", "Permission denied"},
+                 {"", "No such file or directory"}};
+    for (const auto& c : cases) {
+        TestWorld w;
+        DesktopAddressOpener opener(w.rt().services().log, c.program);
+        EXPECT_FALSE(opener.open("https://example.com/")) << c.program;
+        EXPECT_EQ(w.logLines(), (std::vector<std::string>{"open address: cannot start \"" +
+                                                          std::string(c.program) + "\": " +
+                                                          c.reason}));
+    }
+}

@@ -26,8 +26,10 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <ranges>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -547,9 +549,19 @@ int runAndKill(const fs::path& db, int frames, std::chrono::microseconds extra) 
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     const std::string program = PREFS_CRASH_WRITER;
     const std::string path = db.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    std::vector<std::string> words;
+#ifdef PREFS_CRASH_WRITER_EMULATOR
+    // A cross build's writer runs under the build's emulator: "qemu-aarch64|-L|/".
+    for (const auto word : std::views::split(std::string_view(PREFS_CRASH_WRITER_EMULATOR), '|'))
+        words.emplace_back(word.begin(), word.end());
+#endif
+    words.push_back(program);
+    words.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     EXPECT_EQ(spawned, 0) << program;
