@@ -95,6 +95,9 @@ public:
     [[nodiscard]] static Runtime& current();
     /// This runtime's index among the live runtimes, carried by every handle it makes.
     [[nodiscard]] std::uint16_t world() const { return world_; }
+    /// This runtime's number within the process, from 1 up: never given to another runtime, so a
+    /// runtime made where an ended one was (at the same address, in the same world) is told apart.
+    [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
     [[nodiscard]] Log& log() { return *log_; }
     [[nodiscard]] ClassRegistry& classes() { return ClassRegistry::global(); }
@@ -317,6 +320,7 @@ private:
     SessionObserver* sessionObserver_ = nullptr;
     Runtime* previous_ = nullptr;
     std::uint16_t world_ = 0;
+    std::uint64_t serial_ = 0;
     std::shared_ptr<Log> log_;
     FrameTime time_;
     float masterVolume_ = 1.0f;
