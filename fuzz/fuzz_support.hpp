@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "app/all_classes.hpp"
+#include "session/all_classes.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/runtime.hpp"
 
@@ -51,7 +51,7 @@ inline std::filesystem::path writeScratch(const std::string& name, std::string_v
 /// A headless runtime as the game makes one, its log lines dropped (every line is still built).
 inline std::unique_ptr<platform::Runtime> gameRuntime() {
     static const bool registered = [] {
-        app::registerAllClasses();
+        session::registerAllClassesOnce();
         return true;
     }();
     (void)registered;
