@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "session/all_classes.hpp"
+#include "fuzz_check.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/runtime.hpp"
 
@@ -40,12 +41,6 @@ inline std::filesystem::path writeScratch(const std::string& name, std::string_v
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
-}
-
-/// A property of the code under test failed: say which, and stop as a crash would.
-[[noreturn]] inline void broken(const std::string& what) {
-    std::fprintf(stderr, "property broken: %s\n", what.c_str());
-    std::abort();
 }
 
 /// A headless runtime as the game makes one, its log lines dropped (every line is still built).
