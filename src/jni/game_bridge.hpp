@@ -31,6 +31,10 @@ class Runtime;
 class SqlitePreferenceStore;
 }  // namespace platform
 
+namespace session {
+class Session;
+}
+
 namespace jni {
 
 // Errors --------------------------------------------------------------------------------------
@@ -114,7 +118,7 @@ private:
 
     std::shared_ptr<platform::SqlitePreferenceStore> store_;
     // Declared after the store: it goes first, while the services it holds still exist.
-    std::unique_ptr<platform::Runtime> runtime_;
+    std::unique_ptr<session::Session> game_;
     BackgroundHold background_;
 };
 
