@@ -1,5 +1,6 @@
-// A lost GL context: the renderer told of a new context draws the same picture as before the
-// loss, and gives back none of the old context's names (the new context hands them out anew).
+// A lost GL context, on the desktop's OpenGL and on OpenGL ES: the renderer told of a new
+// context draws the same picture as before the loss, and deletes none of the old context's
+// names (the new context hands them out anew, to others).
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop/gl_window.hpp"
+#include "render/egl_context.hpp"
 #include "render/image_compare_support.hpp"
 #include "render/offscreen_target.hpp"
 #include "render/render_world_support.hpp"
@@ -15,15 +16,6 @@
 
 namespace cargo_test {
 namespace {
-
-std::unique_ptr<app::GlWindow> newContext() {
-    app::GlWindowOptions options;
-    options.offscreen = true;
-    options.resizable = false;
-    options.vsync = false;
-    options.size = {64, 64};
-    return std::make_unique<app::GlWindow>(options);
-}
 
 render::RgbaImage drawFrame(render::Renderer& renderer, platform::Runtime& runtime,
                             glm::ivec2 size) {
@@ -37,29 +29,30 @@ struct Case {
     const char* scene;
     const char* reference;
     glm::ivec2 size;
+    render::ShaderTarget target;
     int meshFailures, pictureFailures;  ///< the scene's missing resources
 };
+
+constexpr render::ShaderTarget Desktop = render::ShaderTarget::Desktop33;
+constexpr render::ShaderTarget Es = render::ShaderTarget::Es30;
 
 class ContextLoss : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ContextLoss, TheFrameInANewContextEqualsTheOneBefore) {
     const Case& c = GetParam();
     RenderWorld world(c.scene, c.size);
-    // A window of its own keeps the driver loaded while the renderer's context is remade, as a
-    // phone's display outlives the contexts made on it (the last window gone, SDL unloads it).
-    std::unique_ptr<app::GlWindow> display, window;
+    std::unique_ptr<render::EglContext> context;
     try {
-        display = newContext();
-        window = newContext();
+        context = std::make_unique<render::EglContext>(c.target);
     } catch (const std::exception& e) {
         FAIL() << "no GL context: " << e.what();
     }
-    auto renderer = std::make_unique<render::Renderer>(render::ShaderTarget::Desktop33);
+    auto renderer = std::make_unique<render::Renderer>(c.target);
     const render::RgbaImage before = drawFrame(*renderer, world.runtime(), c.size);
     const render::Renderer::Stats drawnBefore = renderer->stats();
 
-    window.reset();  // the context ends, and every object of the renderer's with it
-    window = newContext();
+    context.reset();  // the context ends, and every object of the renderer's with it
+    context = std::make_unique<render::EglContext>(c.target);
     // A texture of someone else's in the new context: it likely takes a name the renderer's
     // objects had in the old one, which the renderer must never delete.
     GLuint theirs = 0;
@@ -75,8 +68,10 @@ TEST_P(ContextLoss, TheFrameInANewContextEqualsTheOneBefore) {
 
     const std::filesystem::path out = std::filesystem::current_path() / "render_output";
     std::filesystem::create_directories(out);
-    (void)render::writePng(out / (std::string(c.reference) + ".before_loss.png"), before);
-    (void)render::writePng(out / (std::string(c.reference) + ".after_loss.png"), after);
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string file = name.substr(name.rfind('/') + 1);
+    (void)render::writePng(out / (file + ".before_loss.png"), before);
+    (void)render::writePng(out / (file + ".after_loss.png"), after);
     EXPECT_EQ(after.pixels, before.pixels) << differingPixels(after, before)
                                            << " pixels differ beyond the tolerance";
     EXPECT_EQ(again.pixels, before.pixels);
@@ -92,9 +87,14 @@ TEST_P(ContextLoss, TheFrameInANewContextEqualsTheOneBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureScenes, ContextLoss,
-                         ::testing::Values(Case{"shapes.json", "shapes", {640, 360}, 1, 0},
-                                           Case{"interface.json", "interface", {640, 360}, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.reference); });
+                         ::testing::Values(Case{"shapes.json", "shapes", {640, 360}, Desktop, 1, 0},
+                                           Case{"interface.json", "interface", {640, 360}, Desktop, 0, 1},
+                                           Case{"shapes.json", "shapes", {640, 360}, Es, 1, 0},
+                                           Case{"interface.json", "interface", {640, 360}, Es, 0, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.reference) +
+                                    (info.param.target == Es ? "_es" : "_desktop");
+                         });
 
 }  // namespace
 }  // namespace cargo_test
