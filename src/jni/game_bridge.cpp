@@ -8,6 +8,9 @@
 #include "app/all_classes.hpp"
 #include "app/cargo_game.hpp"
 #include "app/game_runtime.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/audio/pcm_stream.hpp"
+#include "platform/audio/pull_audio_output.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/scene/resources.hpp"
@@ -94,6 +97,7 @@ GameBridge::GameThreadScope::~GameThreadScope() {
 
 GameBridge::GameBridge(JavaVM* vm, JNIEnv* env)
     : vm_(vm),
+      sound_(std::make_shared<platform::PcmStream>()),
       host_(std::make_shared<JavaHost>(vm, env)),
       logSink_(std::make_shared<JavaLogSink>(vm)) {}
 
@@ -164,9 +168,14 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
     // Open before the first scene loads: its host calls may be answered at once.
     answers_.open();
     auto runtime = app::createGameRuntime(std::move(services), buildList);
+    // Sound from the first scene's first moment on (the music starts as it loads).
+    platform::AudioMixer::of(*runtime).setOutput(
+        std::make_unique<platform::PullAudioOutput>(sound_));
+    sound_->open();
     platform::Camera::setScreenSize(width, height);
     std::string error;
     if (!app::loadFirstScene(*runtime, 0, error)) {
+        sound_->close();
         runtime.reset();
         answers_.close();
         host_->setLog(nullptr);
@@ -185,6 +194,20 @@ void GameBridge::frame(double seconds) {
     answers_.moveInto(rt);
     rt.setFrameDuration(seconds);
     rt.frame();
+    if (auto* mixer = rt.findModule<platform::AudioMixer>()) mixer->update();
+}
+
+int GameBridge::pullAudio(JNIEnv* env, jshortArray pcm) {
+    if (!pcm) throw IllegalArgument("GameBridge.audio: pcm is null");
+    const auto frames = static_cast<std::size_t>(env->GetArrayLength(pcm) / 2);
+    // Straight from the ring into the Java array: no buffer between, no pinning of the array.
+    const std::size_t written = sound_->readInto(
+        frames, [&](const std::int16_t* samples, std::size_t count, std::size_t offset) {
+            env->SetShortArrayRegion(pcm, static_cast<jsize>(offset * 2),
+                                     static_cast<jsize>(count * 2),
+                                     reinterpret_cast<const jshort*>(samples));
+        });
+    return static_cast<int>(written);
 }
 
 void GameBridge::touch(int id, int phase, float x, float y) {
@@ -238,6 +261,7 @@ void GameBridge::resume() {
 }
 
 void GameBridge::stop() {
+    sound_->close();  // the reader hears nothing of the game that ends
     runtime_.reset();
     store_.reset();  // commits what is still pending and closes the store
     host_->setLog(nullptr);
