@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/cargo_game.hpp"
+#include "platform/audio/pcm_stream.hpp"
+#include "platform/audio/pull_audio_output.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
@@ -88,6 +90,7 @@ GameBridge::GameThreadScope::~GameThreadScope() {
 
 GameBridge::GameBridge(JavaVM* vm, JNIEnv* env)
     : vm_(vm),
+      sound_(std::make_shared<platform::PcmStream>()),
       host_(std::make_shared<JavaHost>(vm, env)),
       logSink_(std::make_shared<JavaLogSink>(vm)) {}
 
@@ -163,8 +166,12 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
     answers_.open();
     auto game = std::make_unique<session::Session>(std::move(setup));
     game->setAnswerSource(&answers_);
+    // Sound from the first scene's first moment on (the music starts as it loads).
+    game->setAudioOutput(std::make_unique<platform::PullAudioOutput>(sound_));
+    sound_->open();
     std::string error;
     if (!game->loadFirstScene(0, error)) {
+        sound_->close();
         game.reset();
         answers_.close();
         host_->setLog(nullptr);
@@ -181,6 +188,19 @@ void GameBridge::frame(double seconds) {
         throw IllegalArgument("GameBridge.frame: a frame lasts a positive number of seconds, not " +
                               std::to_string(seconds));
     game_->step(seconds);
+}
+
+int GameBridge::pullAudio(JNIEnv* env, jshortArray pcm) {
+    if (!pcm) throw IllegalArgument("GameBridge.audio: pcm is null");
+    const auto frames = static_cast<std::size_t>(env->GetArrayLength(pcm) / 2);
+    // Straight from the ring into the Java array: no buffer between, no pinning of the array.
+    const std::size_t written = sound_->readInto(
+        frames, [&](const std::int16_t* samples, std::size_t count, std::size_t offset) {
+            env->SetShortArrayRegion(pcm, static_cast<jsize>(offset * 2),
+                                     static_cast<jsize>(count * 2),
+                                     reinterpret_cast<const jshort*>(samples));
+        });
+    return static_cast<int>(written);
 }
 
 void GameBridge::touch(int id, int phase, float x, float y) {
@@ -234,6 +254,7 @@ void GameBridge::resume() {
 }
 
 void GameBridge::stop() {
+    sound_->close();  // the reader hears nothing of the game that ends
     game_.reset();
     store_.reset();  // commits what is still pending and closes the store
     host_->setLog(nullptr);
