@@ -3,7 +3,6 @@
 #include "app/game_runtime.hpp"
 #include "app/host_mirror.hpp"
 #include "platform/services/address_opener.hpp"
-#include "platform/physics/camera.hpp"
 #include "platform/services/random_source.hpp"
 #include "platform/scene/resources.hpp"
 
@@ -61,14 +60,14 @@ void ScenarioWorld::startProcess() {
         gameLog_);
     runtime_ = createGameRuntime(std::move(services), buildList_);
     runtime_->setFrameDuration(frameDuration_);
-    // After the runtime: a new runtime resets the shared screen setting as a fresh process would.
-    platform::Camera::setScreenSize(screenWidth_, screenHeight_);
+    runtime_->setScreenSize(screenWidth_, screenHeight_);
 }
 
 void ScenarioWorld::setScreen(int width, int height) {
-    if (!platform::Camera::setScreenSize(width, height)) return;
+    if (width <= 0 || height <= 0) return;
     screenWidth_ = width;
     screenHeight_ = height;
+    if (runtime_) runtime_->setScreenSize(width, height);
 }
 
 void ScenarioWorld::setFrameDuration(double seconds) {

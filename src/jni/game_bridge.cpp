@@ -9,7 +9,6 @@
 #include "app/cargo_game.hpp"
 #include "app/game_runtime.hpp"
 #include "platform/input/input.hpp"
-#include "platform/physics/camera.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
@@ -164,7 +163,7 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
     // Open before the first scene loads: its host calls may be answered at once.
     answers_.open();
     auto runtime = app::createGameRuntime(std::move(services), buildList);
-    platform::Camera::setScreenSize(width, height);
+    runtime->setScreenSize(width, height);
     std::string error;
     if (!app::loadFirstScene(*runtime, 0, error)) {
         runtime.reset();
@@ -224,9 +223,9 @@ void GameBridge::key(int code, bool down) {
 }
 
 void GameBridge::resize(int width, int height) {
-    (void)started("resize");
+    platform::Runtime& rt = started("resize");
     checkScreen("GameBridge.resize", width, height);
-    platform::Camera::setScreenSize(width, height);
+    rt.setScreenSize(width, height);
 }
 
 void GameBridge::pause() {

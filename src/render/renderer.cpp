@@ -396,8 +396,8 @@ void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* 
 
     bool cleared = false;
     bool gathered = false;
-    for (const platform::Camera* camera : platform::Camera::enabledCameras()) {
-        if (&camera->runtime() != &runtime || !camera->isActiveAndEnabled()) continue;
+    for (const platform::Camera* camera : runtime.enabledCameras()) {
+        if (!camera->isActiveAndEnabled()) continue;
         if (!gathered) gatherItems(runtime);
         gathered = true;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

@@ -97,7 +97,7 @@ TEST_F(SessionRecorderTest, ReplayEndsInTheRecordedState) {
         auto rt =
             app::createGameRuntime(std::move(services), platform::BuildList::fromFile(kBuildList));
         host->queue = rt.get();
-        platform::Camera::setScreenSize(1280, 720);
+        rt->setScreenSize(1280, 720);
         rt->preferences().setInt("UnLockedLevels", 2);  // progress from an earlier session
         rt->preferences().commitFrame();
 
@@ -109,7 +109,7 @@ TEST_F(SessionRecorderTest, ReplayEndsInTheRecordedState) {
         clickAt(*rt, "MenuCanvas/MainMenuPanel/ADUnlockBtn");
         rt->frames(2);
         clickAt(*rt, "MenuCanvas/MainMenuPanel/SelectCarButton");
-        platform::Camera::setScreenSize(1024, 600);  // the window resized
+        rt->setScreenSize(1024, 600);  // the window resized
         rt->frame();
         clickAt(*rt, "MenuCanvas/LevelsPanel/Level2");
         rt->frames(60 * 10);

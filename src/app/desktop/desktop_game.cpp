@@ -19,7 +19,6 @@
 #include "app/session_recorder.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
-#include "platform/physics/camera.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
@@ -92,10 +91,9 @@ int runDesktop(const AppOptions& options) {
     if (!openWindow(windowOptions, window, renderer)) return 1;
 
     glm::ivec2 size = window->drawableSize();
-    platform::Camera::setScreenSize(size.x, size.y);
     auto runtime = createGameRuntime(std::move(services), *buildList);
     host->attach(*runtime);
-    platform::Camera::setScreenSize(size.x, size.y);
+    runtime->setScreenSize(size.x, size.y);
     // Switched on before the first scene loads, which becomes the recording's start.
     std::optional<SessionRecorder> recorder;
     if (options.record) recorder.emplace(*runtime);
@@ -158,7 +156,7 @@ int runDesktop(const AppOptions& options) {
         // A resize is a new screen for cameras and interface layers from this frame on.
         if (const glm::ivec2 now = window->drawableSize(); now != size && now.x > 0 && now.y > 0) {
             size = now;
-            platform::Camera::setScreenSize(size.x, size.y);
+            runtime->setScreenSize(size.x, size.y);
         }
 
         const Uint64 tick = SDL_GetPerformanceCounter();
@@ -232,7 +230,7 @@ int runAutoplayInWindow(const AppOptions& options, const RunHooks& hooks) {
             hearThroughAudioDevice(rt);
         }
         const glm::ivec2 size = window->drawableSize();
-        if (size.x > 0 && size.y > 0) platform::Camera::setScreenSize(size.x, size.y);
+        rt.setScreenSize(size.x, size.y);
         rt.frame();
         if (auto* mixer = rt.findModule<platform::AudioMixer>()) mixer->update();
         renderer->draw(rt, size);

@@ -103,7 +103,7 @@ std::optional<Rect> screenRectOf(const SceneObject& object) {
     const auto r = layerRectOf(object);
     if (!r) return std::nullopt;
     const float s = layer->scaleFactor();
-    const float screenHeight = InterfaceLayer::screenSize().y;
+    const float screenHeight = layer->screenSize().y;
     return Rect{glm::vec2(r->min.x * s, screenHeight - r->max().y * s), r->size * s};
 }
 
