@@ -7,6 +7,8 @@
 #include "platform/physics/camera.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/scene/class_needs.hpp"
+#include "platform/scene/field_codec.hpp"
 #include "platform/scene/runtime.hpp"
 #include "screens/panels/native_test_manager.hpp"
 

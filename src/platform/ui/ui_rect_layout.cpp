@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/ui/ui_layer.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 
 namespace platform {
