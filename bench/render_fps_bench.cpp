@@ -287,7 +287,7 @@ private:
 
 Result measureBuilt(SceneKind kind) {
     auto runtime = std::make_unique<Runtime>(headlessServices());
-    Camera::setScreenSize(kSize.x, kSize.y);
+    runtime->setScreenSize(kSize.x, kSize.y);
     if (kind == SceneKind::Fixture)
         buildFixture(*runtime);
     else

@@ -65,8 +65,8 @@ void Renderer::draw(platform::Runtime& runtime, glm::ivec2 size, const Overlay* 
     const auto* visual = runtime.findModule<platform::VisualScene>();
     bool cleared = false;
     bool gathered = false;
-    for (const platform::Camera* camera : platform::Camera::enabledCameras()) {
-        if (&camera->runtime() != &runtime || !camera->isActiveAndEnabled()) continue;
+    for (const platform::Camera* camera : runtime.enabledCameras()) {
+        if (!camera->isActiveAndEnabled()) continue;
         if (!gathered) drawList_.gather(runtime, caches_);
         gathered = true;
         drawList_.prepareCamera(*camera, visual, size);

@@ -57,10 +57,10 @@ bool Session::loadFirstScene(int buildIndex, std::string& error) {
 
 bool Session::setScreenSize(glm::ivec2 pixels) {
     if (!usableScreen(pixels)) return false;
-    return platform::Camera::setScreenSize(pixels.x, pixels.y);
+    return runtime_->setScreenSize(pixels.x, pixels.y);
 }
 
-glm::ivec2 Session::screenSize() const { return platform::Camera::screenSize(); }
+glm::ivec2 Session::screenSize() const { return runtime_->screenSize(); }
 
 void Session::setAudioOutput(std::unique_ptr<platform::AudioOutput> output) {
     platform::AudioMixer::of(*runtime_).setOutput(std::move(output));

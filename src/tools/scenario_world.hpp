@@ -65,8 +65,8 @@ class ScenarioWorld {
     void setFrameDuration(double seconds);
     [[nodiscard]] double frameDuration() const { return frameDuration_; }
 
-    /// The screen size in pixels (both positive); the session's screen follows it, now and after
-    /// every restart.
+    /// The screen size in pixels (both positive); the runtime's screen follows it, now and after
+    /// every restart. A size with a side not positive changes nothing.
     void setScreen(int width, int height);
     [[nodiscard]] int screenWidth() const { return screenWidth_; }
     [[nodiscard]] int screenHeight() const { return screenHeight_; }

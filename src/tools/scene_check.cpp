@@ -13,6 +13,7 @@
 
 #include "ads/ad_list.hpp"
 #include "platform/core/log.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_types.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"

@@ -9,7 +9,6 @@
 #include "tools/scenario_commands.hpp"
 #include "tools/scenario_world.hpp"
 #include "platform/input/input.hpp"
-#include "platform/physics/camera.hpp"
 #include "platform/services/device_clock.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/services/preference_store.hpp"
@@ -113,7 +112,7 @@ SessionRecorder::SessionRecorder(platform::Runtime& runtime) : runtime_(runtime)
             header_.push_back("pref-set " + word(key) + " " +
                               std::to_string(runtime_.preferences().getInt(key, 0)));
     }
-    const glm::ivec2 screen = platform::Camera::screenSize();
+    const glm::ivec2 screen = runtime_.screenSize();
     screenWidth_ = screen.x;
     screenHeight_ = screen.y;
     header_.push_back("screen " + std::to_string(screenWidth_) + " " +
@@ -185,7 +184,7 @@ void SessionRecorder::frameBegins(platform::Runtime& runtime) {
         frameDuration_ = runtime.frameDuration();
         step.lines.push_back("frame-time " + decimal(frameDuration_));
     }
-    const glm::ivec2 screen = platform::Camera::screenSize();
+    const glm::ivec2 screen = runtime.screenSize();
     if (screen.x != screenWidth_ || screen.y != screenHeight_) {
         screenWidth_ = screen.x;
         screenHeight_ = screen.y;

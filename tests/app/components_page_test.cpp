@@ -11,6 +11,7 @@
 
 #include "session/all_classes.hpp"
 #include "fixtures/scenario/scenario_probe.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/class_registry.hpp"
 
 namespace {

@@ -53,7 +53,7 @@ TEST(PressHandlers, ACaptionThatCatchesPressesHandsThemToTheEntryAboveIt) {
             cargo_test::TestWorld w;
             auto host = std::make_shared<ScriptedNativeHost>();
             w.rt().setHost(host);
-            ASSERT_TRUE(Camera::setScreenSize(1280, 720));
+            ASSERT_TRUE(w.rt().setScreenSize(1280, 720));
             InterfaceLayer& layer = cargo_test::makeLayer(w.rt(), "Canvas", 0);
             SceneObject& entry = cargo_test::makeElement(w.rt(), layer.object(), c.objectName,
                                                          {100, 100}, {200, 80});

@@ -100,7 +100,7 @@ TEST_F(SessionRecorderTest, ReplayEndsInTheRecordedState) {
         session::Session game(std::move(setup));
         platform::Runtime* rt = &game.runtime();
         host->queue = rt;
-        platform::Camera::setScreenSize(1280, 720);
+        rt->setScreenSize(1280, 720);
         rt->preferences().setInt("UnLockedLevels", 2);  // progress from an earlier session
         rt->preferences().commitFrame();
 
@@ -112,7 +112,7 @@ TEST_F(SessionRecorderTest, ReplayEndsInTheRecordedState) {
         clickAt(*rt, "MenuCanvas/MainMenuPanel/ADUnlockBtn");
         rt->frames(2);
         clickAt(*rt, "MenuCanvas/MainMenuPanel/SelectCarButton");
-        platform::Camera::setScreenSize(1024, 600);  // the window resized
+        rt->setScreenSize(1024, 600);  // the window resized
         rt->frame();
         clickAt(*rt, "MenuCanvas/LevelsPanel/Level2");
         rt->frames(60 * 10);

@@ -58,7 +58,7 @@ protected:
         }();
         (void)registered;
         runtime_ = std::make_unique<platform::Runtime>(platform::headlessServices());
-        platform::Camera::setScreenSize(kScreen.x, kScreen.y);
+        (void)runtime_->setScreenSize(kScreen.x, kScreen.y);
         // At the origin, looking along +Z: 60 degrees high, 0.3-1000 m.
         camera_ = &runtime_->createObject("Camera").addComponent<platform::Camera>();
     }

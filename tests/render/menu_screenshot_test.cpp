@@ -34,7 +34,7 @@ TEST_P(MenuScreenshot, MatchesItsReference) {
     auto services = platform::headlessServices();
     services.resources = std::make_shared<platform::ResourceStore>(kAssets / "resources", services.log);
     platform::Runtime runtime(std::move(services));
-    platform::Camera::setScreenSize(c.screen.x, c.screen.y);
+    runtime.setScreenSize(c.screen.x, c.screen.y);
     ASSERT_TRUE(runtime.loadSceneFileNow(kAssets / "scenes" / "menu.json"));
     runtime.frame();
     if (c.levelGrid) {

@@ -29,7 +29,7 @@ RenderWorld::RenderWorld(const std::string& sceneFile, glm::ivec2 screen)
     services.resources =
         std::make_shared<platform::ResourceStore>(kRenderFixtures / "resources", services.log);
     runtime_ = std::make_unique<platform::Runtime>(std::move(services));
-    platform::Camera::setScreenSize(screen.x, screen.y);
+    runtime_->setScreenSize(screen.x, screen.y);
     EXPECT_TRUE(runtime_->loadSceneFileNow(kRenderFixtures / sceneFile)) << sceneFile;
     runtime_->frame();
 }

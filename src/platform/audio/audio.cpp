@@ -14,6 +14,7 @@
 
 #include "platform/core/input_file.hpp"
 #include "platform/core/log.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/field_codec.hpp"
 

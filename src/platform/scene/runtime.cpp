@@ -128,6 +128,12 @@ Runtime::~Runtime() {
     }
 }
 
+bool Runtime::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    screenSize_ = {width, height};
+    return true;
+}
+
 Runtime* Runtime::currentOrNull() {
     return g_current;
 }
@@ -613,7 +619,7 @@ void Runtime::reparent(SceneObject& o, SceneObject* parent) {
         scene->roots.push_back(&o);
     if (scene != o.scene_) o.forEachInTree(true, [scene](SceneObject& x) { x.scene_ = scene; });
     o.transform().markWorldChanged();
-    ++SceneObject::hierarchyChanges_;
+    ++hierarchyChanges_;
     objectActiveChanged(o);
 }
 

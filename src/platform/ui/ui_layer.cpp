@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "platform/physics/camera.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "platform/scene/field_codec.hpp"
@@ -49,7 +48,7 @@ void InterfaceLayer::setConstantScaleFactor(float factor) {
     if (factor > 0.0f && std::isfinite(factor)) constantScale_ = factor;
 }
 
-glm::vec2 InterfaceLayer::screenSize() { return glm::vec2(Camera::screenSize()); }
+glm::vec2 InterfaceLayer::screenSize() const { return glm::vec2(runtime().screenSize()); }
 
 float InterfaceLayer::scaleFactor() const {
     // Values read from scene files are not checked on the way in; a bad one falls back here.

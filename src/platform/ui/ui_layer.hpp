@@ -9,7 +9,8 @@
 // (0: the width decides, 1: the height decides) on a logarithmic scale, so a layer authored for
 // 1280 x 720 fills a 1920 x 1080 screen at factor 1.5.
 //
-// The screen size is the one shared setting cameras use (Camera::screenSize(), pixels).
+// The screen is that of the layer's runtime (Runtime::screenSize(), pixels), the one its cameras
+// project onto.
 //
 // A runtime's enabled layers are listed in InterfaceLayers (kept as layers are enabled and
 // disabled), which gives them in draw order to whatever draws them.
@@ -55,8 +56,8 @@ public:
     [[nodiscard]] float scaleFactor() const;
     /// The screen in layer units: the size of the layer's root rectangle.
     [[nodiscard]] glm::vec2 sizeInUnits() const;
-    /// The shared screen size, pixels.
-    [[nodiscard]] static glm::vec2 screenSize();
+    /// Its runtime's screen size, pixels.
+    [[nodiscard]] glm::vec2 screenSize() const;
 
     void onEnabled() override;
     void onDisabled() override;
