@@ -42,6 +42,8 @@ std::atomic<bool> g_splitting{false};
 std::atomic<std::uint64_t> g_ownAllocations{0};
 std::atomic<std::uint64_t> g_driverAllocations{0};
 thread_local bool t_inSplit = false;  // backtrace() may allocate the first time round
+// The calling thread's own count (initial-exec TLS of the program: reading it allocates nothing).
+thread_local std::uint64_t t_allocations = 0;
 
 bool inDriver(const void* pc) {
     const auto a = reinterpret_cast<std::uintptr_t>(pc);
@@ -63,6 +65,7 @@ void split() {
 
 inline void counted() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (g_splitting.load(std::memory_order_relaxed)) [[unlikely]]
         split();
 }
@@ -226,6 +229,10 @@ namespace bench {
 
 std::uint64_t allocationCount() noexcept {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+std::uint64_t threadAllocationCount() noexcept {
+    return t_allocations;
 }
 
 double interleavedMedian(const std::vector<std::function<void()>>& sides,

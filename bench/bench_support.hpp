@@ -34,11 +34,25 @@ namespace bench {
 /// allocator in every benchmark program.
 [[nodiscard]] std::uint64_t allocationCount() noexcept;
 
+/// The same count for the calling thread alone: for code that runs beside threads of others (a
+/// JVM's compiler and collector threads allocate whenever they like).
+[[nodiscard]] std::uint64_t threadAllocationCount() noexcept;
+
 /// Counts the allocations made while it lives.
 class AllocationScope {
 public:
     AllocationScope() : start_(allocationCount()) {}
     [[nodiscard]] std::uint64_t count() const noexcept { return allocationCount() - start_; }
+
+private:
+    std::uint64_t start_;
+};
+
+/// Counts the allocations the calling thread makes while it lives.
+class ThreadAllocationScope {
+public:
+    ThreadAllocationScope() : start_(threadAllocationCount()) {}
+    [[nodiscard]] std::uint64_t count() const noexcept { return threadAllocationCount() - start_; }
 
 private:
     std::uint64_t start_;

@@ -47,11 +47,12 @@
 #include <string>
 #include <vector>
 
-#include "app/all_classes.hpp"
-#include "app/autoplay.hpp"
-#include "app/desktop/gl_window.hpp"
-#include "app/scenario_world.hpp"
-#include "app/temporary_folder.hpp"
+#include "session/all_classes.hpp"
+#include "session/session.hpp"
+#include "tools/autoplay.hpp"
+#include "render/egl_context.hpp"
+#include "tools/scenario_world.hpp"
+#include "tools/temporary_folder.hpp"
 #include "bench_support.hpp"
 #include "game/game_play_manager.hpp"
 #include "platform/core/asset_root.hpp"
@@ -286,7 +287,7 @@ private:
 
 Result measureBuilt(SceneKind kind) {
     auto runtime = std::make_unique<Runtime>(headlessServices());
-    Camera::setScreenSize(kSize.x, kSize.y);
+    runtime->setScreenSize(kSize.x, kSize.y);
     if (kind == SceneKind::Fixture)
         buildFixture(*runtime);
     else
@@ -318,11 +319,11 @@ const SceneObject* drivenVehicle(Runtime& rt) {
 }
 
 Result measureGameplay() {
-    app::TemporaryFolder folder("render-fps-bench");
-    app::ScenarioSettings settings;
+    tools::TemporaryFolder folder("render-fps-bench");
+    tools::ScenarioSettings settings;
     settings.buildList = platform::assetRoot() / "scenes" / "build.json";
     settings.prefsFile = folder.path() / "preferences.db";
-    app::ScenarioWorld world(settings);
+    tools::ScenarioWorld world(settings);
     world.setScreen(kSize.x, kSize.y);
     render::Renderer renderer(render::ShaderTarget::Desktop33);
     render::OffscreenTarget target(kSize);
@@ -330,20 +331,21 @@ Result measureGameplay() {
     // How far the vehicle went while the frames were drawn: the level was being driven.
     std::optional<glm::vec3> from;
     glm::vec3 to{0.0f};
-    const app::FrameRunner runner = [&](Runtime& rt) {
-        rt.frame();
+    const tools::FrameRunner runner = [&](session::Session& game) {
+        game.step();
+        Runtime& rt = game.runtime();
         const SceneObject* vehicle = drivenVehicle(rt);
         if (!vehicle) return;
         to = vehicle->transform().position();
         if (!from) from = to;
         if (!clock.draw(rt)) throw Enough{};
     };
-    app::AutoplaySettings play;
+    tools::AutoplaySettings play;
     // Level 1 again and again, should one drive be shorter than the frames needed.
     play.levels = {1, 1, 1, 1, 1, 1};
     std::ostringstream progress;
     try {
-        const app::AutoplayReport report = app::autoplay(world, play, runner, progress);
+        const tools::AutoplayReport report = tools::autoplay(world, play, runner, progress);
         if (!report.error.empty())
             std::cerr << "gameplay: autoplay stopped: " << report.error << "\n";
     } catch (const Enough&) {
@@ -369,19 +371,16 @@ std::optional<Result> measureOnTwoCores(const char* self, SceneKind kind) {
     return r;
 }
 
-std::unique_ptr<app::GlWindow> openContext() {
-    app::GlWindowOptions options;
-    options.offscreen = true;
-    options.vsync = false;
-    options.resizable = false;
-    options.size = {64, 64};
-    return std::make_unique<app::GlWindow>(options);
+/// A desktop GL context of the program's own, current on this thread (no window: the frames
+/// go to the offscreen target).
+std::unique_ptr<render::EglContext> openContext() {
+    return std::make_unique<render::EglContext>(render::ShaderTarget::Desktop33);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    app::registerAllClasses();
+    session::registerAllClassesOnce();
     if (argc > 2 && std::strcmp(argv[1], "--two-cores-child") == 0) {
         const std::optional<SceneKind> kind = sceneNamed(argv[2]);
         if (!kind) return 2;

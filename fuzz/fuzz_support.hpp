@@ -14,7 +14,8 @@
 
 #include <unistd.h>
 
-#include "app/all_classes.hpp"
+#include "session/all_classes.hpp"
+#include "fuzz_check.hpp"
 #include "platform/core/log.hpp"
 #include "platform/scene/runtime.hpp"
 
@@ -42,16 +43,10 @@ inline std::filesystem::path writeScratch(const std::string& name, std::string_v
     return file;
 }
 
-/// A property of the code under test failed: say which, and stop as a crash would.
-[[noreturn]] inline void broken(const std::string& what) {
-    std::fprintf(stderr, "property broken: %s\n", what.c_str());
-    std::abort();
-}
-
 /// A headless runtime as the game makes one, its log lines dropped (every line is still built).
 inline std::unique_ptr<platform::Runtime> gameRuntime() {
     static const bool registered = [] {
-        app::registerAllClasses();
+        session::registerAllClassesOnce();
         return true;
     }();
     (void)registered;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screens/panels/native_test_manager.hpp"
+#include "platform/scene/field_codec.hpp"
 
 namespace ads {
 

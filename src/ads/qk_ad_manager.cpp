@@ -4,6 +4,8 @@
 
 #include "ads/qk_reward_manager.hpp"
 #include "ads/show_ad_manager.hpp"
+#include "platform/scene/class_needs.hpp"
+#include "platform/scene/field_codec.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/resources.hpp"

@@ -1,6 +1,7 @@
 #include "ads/qk_reward_manager.hpp"
 
 #include "ads/qk_kuo_zhan.hpp"
+#include "platform/scene/field_codec.hpp"
 #include "platform/scene/runtime.hpp"
 
 namespace ads {

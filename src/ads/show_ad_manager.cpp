@@ -6,6 +6,8 @@
 #include "ads/loaded_controls.hpp"
 #include "ads/qk_ad_manager.hpp"
 #include "ads/qk_kuo_zhan.hpp"
+#include "platform/scene/class_needs.hpp"
+#include "platform/scene/field_codec.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
 

@@ -7,6 +7,8 @@
 #include "platform/physics/camera.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/scene/class_needs.hpp"
+#include "platform/scene/field_codec.hpp"
 #include "platform/scene/runtime.hpp"
 #include "screens/panels/native_test_manager.hpp"
 
@@ -18,10 +20,10 @@ namespace {
 
 constexpr float kRayLength = 10.0f;  // world units
 
-/// The enabled cameras now, held by reference so a dispatch that turns one off is safe.
-std::vector<platform::ComponentRef<platform::Camera>> enabledCameras() {
+/// The runtime's enabled cameras now, held by reference so a dispatch that turns one off is safe.
+std::vector<platform::ComponentRef<platform::Camera>> enabledCameras(platform::Runtime& runtime) {
     std::vector<platform::ComponentRef<platform::Camera>> out;
-    for (platform::Camera* c : platform::Camera::enabledCameras()) out.emplace_back(c);
+    for (platform::Camera* c : runtime.enabledCameras()) out.emplace_back(c);
     return out;
 }
 
@@ -58,7 +60,7 @@ void TouchDetection::frameStep() {
     for (const platform::Touch& touch : touches) {
         if (touch.phase != platform::TouchPhase::Began) continue;
         std::string s;
-        for (const auto& camera : enabledCameras()) {
+        for (const auto& camera : enabledCameras(runtime())) {
             if (!camera || !camera->isActiveAndEnabled()) continue;
             const platform::Ray ray = camera->screenPointToRay(touch.position);
             const auto hit = platform::PhysicsWorld::of(runtime()).raycast(ray, kRayLength);
@@ -76,7 +78,7 @@ void TouchDetection::frameStep() {
 void TouchDetection::test() {
     std::string names;
     int number = 0;
-    for (const auto& camera : enabledCameras()) {
+    for (const auto& camera : enabledCameras(runtime())) {
         if (!camera) continue;
         ++number;
         const std::string& name = camera->object().name();

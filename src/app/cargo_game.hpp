@@ -1,6 +1,7 @@
 #pragma once
-// The cargo-game program: reads the command line and runs the game headless, or a scenario.
-// main() registers the component classes first; a test build registers its fixtures too.
+// The cargo-game program: reads the command line and runs the game headless, a scenario or a
+// tool; the window, where the program has one, comes in through RunHooks. main() registers the
+// component classes first; a test build registers its fixtures too.
 
 #include <functional>
 #include <memory>
@@ -9,8 +10,12 @@
 #include "platform/core/log.hpp"
 #include "platform/services/native_host.hpp"
 
-namespace platform {
-class Runtime;
+namespace session {
+class AnswerSource;
+}
+
+namespace app {
+struct AppOptions;
 }
 
 namespace app {
@@ -23,8 +28,14 @@ struct RunHooks {
     std::shared_ptr<platform::NativeHost> host;
     /// Sinks that also receive every log line of the run.
     std::vector<std::shared_ptr<platform::LogSink>> logSinks;
-    /// Runs before each frame of a plain headless run, on the thread of the run.
-    std::function<void(platform::Runtime&)> beforeFrame;
+    /// Host answers that arrive outside the frames of a plain headless run (from another
+    /// thread); delivered before each frame. Not owned.
+    session::AnswerSource* answers = nullptr;
+    /// The game in a window, for a run that is not headless; none: this program has no window
+    /// and such a run is refused with one line (exit 2), a --screenshot drawn offscreen instead.
+    std::function<int(const AppOptions&)> window;
+    /// Autoplay shown in the window (--autoplay --window); none: refused as above.
+    std::function<int(const AppOptions&, const RunHooks&)> autoplayInWindow;
 };
 
 /// Exit codes: 0 done (scenario passed); 1 a scenario expectation failed or the run could not

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/field_codec.hpp"

@@ -1,6 +1,7 @@
 #include "compliance/email_manager.hpp"
 
 #include "compliance/first_text_label.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/ui/ui_controls.hpp"

@@ -5,6 +5,7 @@
 #include "ads/more_game.hpp"
 #include "game/menu_manager.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/vehicle/follow_camera.hpp"
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"

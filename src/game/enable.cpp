@@ -1,4 +1,5 @@
 #include "game/enable.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 
 namespace game {

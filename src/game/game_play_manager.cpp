@@ -4,6 +4,7 @@
 
 #include "ads/more_game.hpp"
 #include "game/menu_manager.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/services/device_services.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/physics/physics_collider.hpp"

@@ -2,6 +2,7 @@
 
 #include "platform/physics/physics_collider.hpp"
 #include "platform/physics/physics_rigid_body.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/field_codec.hpp"
 

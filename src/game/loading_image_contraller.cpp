@@ -1,5 +1,6 @@
 #include "game/loading_image_contraller.hpp"
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/field_codec.hpp"
 

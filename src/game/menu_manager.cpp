@@ -4,6 +4,7 @@
 
 #include "ads/more_game.hpp"
 #include "ads/qk_ad_manager.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/runtime.hpp"

@@ -69,6 +69,11 @@ void JNICALL sendMessage(JNIEnv* env, jclass, jstring objectName, jstring method
     });
 }
 
+jint JNICALL audio(JNIEnv* env, jclass, jshortArray pcm) {
+    return guardedCall(env, "audio", true, jint{0},
+                       [&](GameBridge& b) -> jint { return b.pullAudio(env, pcm); });
+}
+
 void JNICALL start(JNIEnv* env, jclass, jstring assetRoot, jstring prefsPath, jint width,
                    jint height) {
     guardedVoid(env, "start", [&](GameBridge& b) {
@@ -139,12 +144,13 @@ bool registerGameBridgeNatives(JNIEnv* env) {
         if (jthrowable e = takeException(env)) env->DeleteLocalRef(e);
         return false;
     }
-    const std::array<JNINativeMethod, 12> methods = {{
+    const std::array<JNINativeMethod, 13> methods = {{
         {text("setHost"), text("(Ljava/lang/Object;)V"), reinterpret_cast<void*>(&setHost)},
         {text("setLogListener"), text("(Lcargo/bridge/GameBridge$LogListener;)V"),
          reinterpret_cast<void*>(&setLogListener)},
         {text("sendMessage"), text("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&sendMessage)},
+        {text("audio"), text("([S)I"), reinterpret_cast<void*>(&audio)},
         {text("start"), text("(Ljava/lang/String;Ljava/lang/String;II)V"),
          reinterpret_cast<void*>(&start)},
         {text("frame"), text("(D)V"), reinterpret_cast<void*>(&frame)},

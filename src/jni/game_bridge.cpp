@@ -5,23 +5,19 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/all_classes.hpp"
 #include "app/cargo_game.hpp"
-#include "app/game_runtime.hpp"
+#include "platform/audio/pcm_stream.hpp"
+#include "platform/audio/pull_audio_output.hpp"
 #include "platform/input/input.hpp"
-#include "platform/physics/camera.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/services/sqlite_preference_store.hpp"
+#include "session/all_classes.hpp"
+#include "session/session.hpp"
 
 namespace jni {
 
 namespace {
-
-void registerClassesOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { app::registerAllClasses(); });
-}
 
 /// The engine's key for an Android key code (android.view.KeyEvent), if the game has one.
 std::optional<platform::Key> keyOfAndroidCode(int code) {
@@ -94,6 +90,7 @@ GameBridge::GameThreadScope::~GameThreadScope() {
 
 GameBridge::GameBridge(JavaVM* vm, JNIEnv* env)
     : vm_(vm),
+      sound_(std::make_shared<platform::PcmStream>()),
       host_(std::make_shared<JavaHost>(vm, env)),
       logSink_(std::make_shared<JavaLogSink>(vm)) {}
 
@@ -107,9 +104,9 @@ std::shared_ptr<platform::Log> GameBridge::makeLog() const {
 }
 
 platform::Runtime& GameBridge::started(const char* what) {
-    if (!runtime_)
+    if (!game_)
         throw IllegalState(std::string("GameBridge.") + what + ": the game is not started");
-    return *runtime_;
+    return game_->runtime();
 }
 
 void GameBridge::setHost(JNIEnv* env, jobject host) {
@@ -132,13 +129,13 @@ void GameBridge::sendMessage(JNIEnv* env, jstring objectName, jstring methodName
 
 void GameBridge::start(const std::string& assetRoot, const std::string& prefsPath, int width,
                        int height) {
-    if (runtime_)
+    if (game_)
         throw IllegalState("GameBridge.start: the game is already started; stop it first");
     checkScreen("GameBridge.start", width, height);
     if (prefsPath.empty()) throw IllegalArgument("GameBridge.start: prefsPath is empty");
     const std::filesystem::path root(assetRoot);
     const std::filesystem::path buildFile = root / "scenes" / "build.json";
-    registerClassesOnce();
+    session::registerAllClassesOnce();
 
     platform::BuildList buildList;
     try {
@@ -147,7 +144,8 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
         throw IllegalArgument("GameBridge.start: " + std::string(e.what()));
     }
     auto log = makeLog();
-    platform::Services services = platform::headlessServices(log);
+    session::SessionSetup setup;
+    setup.services = platform::headlessServices(log);
     platform::SqlitePreferenceStore::Options storeOptions;
     storeOptions.log = log;
     std::shared_ptr<platform::SqlitePreferenceStore> store;
@@ -156,35 +154,53 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
     } catch (const std::exception& e) {
         throw IllegalArgument("GameBridge.start: " + std::string(e.what()));
     }
-    services.preferences = store;
-    services.resources = std::make_shared<platform::ResourceStore>(root / "resources", log);
+    setup.services.preferences = store;
+    setup.services.resources =
+        std::make_shared<platform::ResourceStore>(root / "resources", log);
     host_->setLog(log);
-    services.host = host_;
+    setup.services.host = host_;
+    setup.buildList = std::move(buildList);
+    setup.screen = {width, height};
 
     // Open before the first scene loads: its host calls may be answered at once.
     answers_.open();
-    auto runtime = app::createGameRuntime(std::move(services), buildList);
-    platform::Camera::setScreenSize(width, height);
+    auto game = std::make_unique<session::Session>(std::move(setup));
+    game->setAnswerSource(&answers_);
+    // Sound from the first scene's first moment on (the music starts as it loads).
+    game->setAudioOutput(std::make_unique<platform::PullAudioOutput>(sound_));
+    sound_->open();
     std::string error;
-    if (!app::loadFirstScene(*runtime, 0, error)) {
-        runtime.reset();
+    if (!game->loadFirstScene(0, error)) {
+        sound_->close();
+        game.reset();
         answers_.close();
         host_->setLog(nullptr);
         throw IllegalArgument("GameBridge.start: " + error);
     }
     store_ = std::move(store);
-    runtime_ = std::move(runtime);
+    game_ = std::move(game);
     background_ = BackgroundHold{};
 }
 
 void GameBridge::frame(double seconds) {
-    platform::Runtime& rt = started("frame");
+    (void)started("frame");
     if (!std::isfinite(seconds) || seconds <= 0.0)
         throw IllegalArgument("GameBridge.frame: a frame lasts a positive number of seconds, not " +
                               std::to_string(seconds));
-    answers_.moveInto(rt);
-    rt.setFrameDuration(seconds);
-    rt.frame();
+    game_->step(seconds);
+}
+
+int GameBridge::pullAudio(JNIEnv* env, jshortArray pcm) {
+    if (!pcm) throw IllegalArgument("GameBridge.audio: pcm is null");
+    const auto frames = static_cast<std::size_t>(env->GetArrayLength(pcm) / 2);
+    // Straight from the ring into the Java array: no buffer between, no pinning of the array.
+    const std::size_t written = sound_->readInto(
+        frames, [&](const std::int16_t* samples, std::size_t count, std::size_t offset) {
+            env->SetShortArrayRegion(pcm, static_cast<jsize>(offset * 2),
+                                     static_cast<jsize>(count * 2),
+                                     reinterpret_cast<const jshort*>(samples));
+        });
+    return static_cast<int>(written);
 }
 
 void GameBridge::touch(int id, int phase, float x, float y) {
@@ -226,19 +242,20 @@ void GameBridge::key(int code, bool down) {
 void GameBridge::resize(int width, int height) {
     (void)started("resize");
     checkScreen("GameBridge.resize", width, height);
-    platform::Camera::setScreenSize(width, height);
+    (void)game_->setScreenSize({width, height});
 }
 
 void GameBridge::pause() {
-    if (runtime_) background_.hold(*runtime_);  // no game: nothing to hold
+    if (game_) background_.hold(game_->runtime());  // no game: nothing to hold
 }
 
 void GameBridge::resume() {
-    if (runtime_) background_.release(*runtime_);
+    if (game_) background_.release(game_->runtime());
 }
 
 void GameBridge::stop() {
-    runtime_.reset();
+    sound_->close();  // the reader hears nothing of the game that ends
+    game_.reset();
     store_.reset();  // commits what is still pending and closes the store
     host_->setLog(nullptr);
     answers_.close();
@@ -247,10 +264,10 @@ void GameBridge::stop() {
 }
 
 int GameBridge::run(const std::vector<std::string>& args) {
-    if (runtime_)
+    if (game_)
         throw IllegalState(
             "GameBridge.run: the game is started; stop it before running a command line");
-    registerClassesOnce();
+    session::registerAllClassesOnce();
     std::vector<const char*> argv;
     argv.reserve(args.size() + 1);
     argv.push_back("cargo-game");
@@ -261,7 +278,7 @@ int GameBridge::run(const std::vector<std::string>& args) {
     app::RunHooks hooks;
     hooks.host = host_;
     hooks.logSinks.push_back(logSink_);
-    hooks.beforeFrame = [this](platform::Runtime& rt) { answers_.moveInto(rt); };
+    hooks.answers = &answers_;
     answers_.open();
     const int code = app::runCargoGame(static_cast<int>(argv.size()), argv.data(), hooks);
     answers_.close();

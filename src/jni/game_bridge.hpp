@@ -4,10 +4,10 @@
 // calling thread's JNIEnv; errors come back as C++ exceptions of the kinds below, which the
 // native methods turn into the Java exceptions of the same names.
 //
-// Threads. sendMessage may be called from any thread. Every other operation runs on the game
-// thread: the thread that made the first such call, until stop() lets it go. A call from another
-// thread, or from inside the game (a host method or log listener calling back), is refused with
-// IllegalState and changes nothing.
+// Threads. sendMessage and pullAudio may be called from any thread. Every other operation runs
+// on the game thread: the thread that made the first such call, until stop() lets it go. A call
+// from another thread, or from inside the game (a host method or log listener calling back), is
+// refused with IllegalState and changes nothing.
 //
 // Sections: errors · the bridge.
 
@@ -27,9 +27,14 @@
 #include "jni/java_log_sink.hpp"
 
 namespace platform {
+class PcmStream;
 class Runtime;
 class SqlitePreferenceStore;
 }  // namespace platform
+
+namespace session {
+class Session;
+}
 
 namespace jni {
 
@@ -66,11 +71,20 @@ public:
     /// outside run) the answer is dropped: there is no scene for it.
     void sendMessage(JNIEnv* env, jstring objectName, jstring methodName, jstring value);
 
+    /// Any thread (the app's audio writer), one call at a time (a call made while another runs
+    /// gets 0 frames). Fills `pcm` from its start with the game's sound, interleaved 16-bit
+    /// stereo at 48 kHz, at most `pcm.length / 2` frames, and returns how many it wrote: the
+    /// frames of game time that ran since the last call, so fewer (0 included) when the game has
+    /// not run that far; the rest of `pcm` is left as it was. Before start and after stop there
+    /// is no game time, and it returns 0. Allocates nothing.
+    [[nodiscard]] int pullAudio(JNIEnv* env, jshortArray pcm);
+
     /// Opens the store at `prefsPath`, reads the build list `assetRoot`/scenes/build.json and
     /// the resources under `assetRoot`/resources, and loads build index 0 for a screen of
     /// `width` x `height` pixels.
     void start(const std::string& assetRoot, const std::string& prefsPath, int width, int height);
-    /// Hands over the host's answers, then runs one frame of `seconds` of real time.
+    /// Hands over the host's answers, then runs one frame of `seconds` of real time and brings
+    /// the mixer up to it (its sound goes to pullAudio).
     void frame(double seconds);
     void touch(int id, int phase, float x, float y);
     /// `code` is an Android key code (KeyEvent.KEYCODE_*); keys the game has no use for are
@@ -109,12 +123,15 @@ private:
     bool releaseThread_ = false;                 ///< stop() asked: let the thread go on leaving
 
     HostAnswerQueue answers_;
+    /// The game's sound on its way to pullAudio: made once, for every game this process runs,
+    /// so a reader never sees it go; open while a game is started.
+    std::shared_ptr<platform::PcmStream> sound_;
     std::shared_ptr<JavaHost> host_;
     std::shared_ptr<JavaLogSink> logSink_;
 
     std::shared_ptr<platform::SqlitePreferenceStore> store_;
     // Declared after the store: it goes first, while the services it holds still exist.
-    std::unique_ptr<platform::Runtime> runtime_;
+    std::unique_ptr<session::Session> game_;
     BackgroundHold background_;
 };
 

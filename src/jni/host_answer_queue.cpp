@@ -38,4 +38,8 @@ std::size_t HostAnswerQueue::size() const {
     return waiting_.size();
 }
 
+void HostAnswerQueue::deliverAnswers(platform::Runtime& runtime, double) {
+    (void)moveInto(runtime);
+}
+
 }  // namespace jni

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "platform/services/native_host.hpp"
+#include "session/session.hpp"
 
 namespace jni {
 
-class HostAnswerQueue {
+class HostAnswerQueue final : public session::AnswerSource {
 public:
     struct Answer {
         std::string objectName;
@@ -28,6 +29,8 @@ public:
     /// Game thread: queues every answer pushed so far on `queue`, oldest first, and empties
     /// this one. Returns how many were moved. An answer pushed meanwhile waits for the next call.
     std::size_t moveInto(platform::MessageQueue& queue);
+    /// The session's step: moveInto the runtime.
+    void deliverAnswers(platform::Runtime& runtime, double seconds) override;
 
     /// From now on answers are taken (a game runs).
     void open();

@@ -1,5 +1,6 @@
 #include "screens/qk_bgm_manager.hpp"
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/services/preference_store.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/field_codec.hpp"

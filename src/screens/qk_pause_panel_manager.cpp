@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/services/device_services.hpp"
 #include "platform/services/native_host.hpp"
 #include "platform/scene/runtime.hpp"

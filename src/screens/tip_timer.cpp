@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/runtime.hpp"
 #include "screens/qk_canvas_controller.hpp"
 #include "platform/scene/field_codec.hpp"

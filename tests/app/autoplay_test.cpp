@@ -6,10 +6,11 @@
 
 #include <sstream>
 
-#include "app/all_classes.hpp"
-#include "app/autoplay.hpp"
-#include "app/scenario_world.hpp"
-#include "app/temporary_folder.hpp"
+#include "session/all_classes.hpp"
+#include "session/session.hpp"
+#include "tools/autoplay.hpp"
+#include "tools/scenario_world.hpp"
+#include "tools/temporary_folder.hpp"
 #include "platform/scene/runtime.hpp"
 
 namespace {
@@ -19,33 +20,33 @@ namespace fs = std::filesystem;
 class AutoplayTest : public ::testing::Test {
 protected:
     AutoplayTest() : folder_("autoplay-test") {
-        app::registerAllClasses();
-        app::ScenarioSettings s;
+        session::registerAllClassesOnce();
+        tools::ScenarioSettings s;
         s.buildList =
             fs::path(CARGO_TEST_FIXTURES) / ".." / ".." / "assets" / "scenes" / "build.json";
         s.prefsFile = folder_.path() / "preferences.db";
-        world_ = std::make_unique<app::ScenarioWorld>(s);
+        world_ = std::make_unique<tools::ScenarioWorld>(s);
     }
 
-    app::AutoplayReport play(std::vector<int> levels, int vehicle) {
-        app::AutoplaySettings settings;
+    tools::AutoplayReport play(std::vector<int> levels, int vehicle) {
+        tools::AutoplaySettings settings;
         settings.levels = std::move(levels);
         settings.vehicle = vehicle;
-        return app::autoplay(
-            *world_, settings, [](platform::Runtime& rt) { rt.frame(); }, progress_);
+        return tools::autoplay(
+            *world_, settings, [](session::Session& game) { game.step(); }, progress_);
     }
 
-    app::TemporaryFolder folder_;
-    std::unique_ptr<app::ScenarioWorld> world_;
+    tools::TemporaryFolder folder_;
+    std::unique_ptr<tools::ScenarioWorld> world_;
     std::ostringstream progress_;
 };
 
 TEST_F(AutoplayTest, UnlocksTheVehicleByTheRewardVideoAndCompletesEachLevelInTurn) {
-    const app::AutoplayReport report = play({1, 2}, 2);
+    const tools::AutoplayReport report = play({1, 2}, 2);
     ASSERT_EQ(report.error, "");
     ASSERT_EQ(report.levels.size(), 2u);
-    for (const app::LevelResult& r : report.levels) {
-        SCOPED_TRACE(app::describe(r));
+    for (const tools::LevelResult& r : report.levels) {
+        SCOPED_TRACE(tools::describe(r));
         EXPECT_TRUE(r.completed);
         EXPECT_TRUE(r.cargoKept);
         EXPECT_EQ(r.vehicle, 2);
@@ -63,7 +64,7 @@ TEST_F(AutoplayTest, UnlocksTheVehicleByTheRewardVideoAndCompletesEachLevelInTur
     EXPECT_EQ(world_->host().countOf("ShowADOnSelectCar"), 2u);
     EXPECT_EQ(world_->runtime().activeScene().buildIndex, 0);
     EXPECT_EQ(progress_.str(),
-              app::describe(report.levels[0]) + "\n" + app::describe(report.levels[1]) + "\n");
+              tools::describe(report.levels[0]) + "\n" + tools::describe(report.levels[1]) + "\n");
 }
 
 TEST_F(AutoplayTest, WhatCannotBePlayedIsReportedWithoutAPlay) {
@@ -86,7 +87,7 @@ TEST_F(AutoplayTest, WhatCannotBePlayedIsReportedWithoutAPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         world_->restart();
-        const app::AutoplayReport report = play(c.levels, c.vehicle);
+        const tools::AutoplayReport report = play(c.levels, c.vehicle);
         EXPECT_EQ(report.error, c.error);
         EXPECT_FALSE(report.allCompleted());
         if (c.firstReason.empty()) continue;

@@ -9,8 +9,9 @@
 #include <map>
 #include <string>
 
-#include "app/all_classes.hpp"
+#include "session/all_classes.hpp"
 #include "fixtures/scenario/scenario_probe.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/class_registry.hpp"
 
 namespace {
@@ -41,7 +42,7 @@ bool names(const std::string& section, const std::string& name) {
 }
 
 TEST(ComponentsPage, EveryRegisteredClassHasASectionNamingItsFieldsAndMethods) {
-    app::registerAllClasses();
+    session::registerAllClassesOnce();
     platform::ClassRegistry& registry = platform::ClassRegistry::global();
     // Other tests of this program register the scenario probe, which no scene of the game uses.
     const platform::ClassInfo* probe = &registry.infoOf<cargo_test::ScenarioProbe>();
@@ -84,7 +85,7 @@ TEST(ComponentsPage, EveryRegisteredClassHasASectionNamingItsFieldsAndMethods) {
 // class's section names, in backticks, every field, class, tag and stored resource its needs
 // speak of.
 TEST(ComponentsPage, EachClassSectionNamesWhatItsNeedsSpeakOf) {
-    app::registerAllClasses();
+    session::registerAllClassesOnce();
     std::ifstream file(kPage);
     ASSERT_TRUE(file) << "cannot read " << kPage;
     const std::map<std::string, std::string> sections = sectionsOf(file);

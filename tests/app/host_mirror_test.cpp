@@ -1,4 +1,4 @@
-#include "app/host_mirror.hpp"
+#include "tools/host_mirror.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/temporary_folder.hpp"
+#include "tools/temporary_folder.hpp"
 #include "platform/core/log.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ TEST(MirroredNativeHost, MirrorsSeeEveryCallAndThePrimaryAloneDecides) {
     auto lacking = std::make_shared<ScriptedNativeHost>();
     primary->setImplemented("ShowVideo", false);
     lacking->setAllImplemented(false);
-    app::MirroredNativeHost host(primary, {lacking, watcher});
+    tools::MirroredNativeHost host(primary, {lacking, watcher});
     platform::Log log;
 
     platform::callHost(host, log, platform::HostPolicy::Silent, "ShowOPPO");
@@ -36,10 +36,10 @@ TEST(MirroredNativeHost, MirrorsSeeEveryCallAndThePrimaryAloneDecides) {
 }
 
 TEST(HostTraceFile, WritesEachCallAsAnExpectHostLine) {
-    app::TemporaryFolder folder("host-trace-test");
+    tools::TemporaryFolder folder("host-trace-test");
     const auto file = folder.path() / "trace.txt";
     {
-        app::HostTraceFile trace(file);
+        tools::HostTraceFile trace(file);
         platform::Log log;
         platform::callHost(trace, log, platform::HostPolicy::Propagating, "ShowADOnPlay");
         platform::callHost(trace, log, platform::HostPolicy::Propagating, "SetPolicy",
@@ -57,7 +57,7 @@ TEST(HostTraceFile, WritesEachCallAsAnExpectHostLine) {
 }
 
 TEST(HostTraceFile, UnwritableFileIsRefused) {
-    EXPECT_THROW(app::HostTraceFile("/no/such/folder/trace.txt"), std::runtime_error);
+    EXPECT_THROW(tools::HostTraceFile("/no/such/folder/trace.txt"), std::runtime_error);
 }
 
 }  // namespace

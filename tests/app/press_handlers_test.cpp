@@ -13,7 +13,7 @@
 #include "ads/click_ad.hpp"
 #include "ads/more_game.hpp"
 #include "ads/ov_click_ad.hpp"
-#include "app/all_classes.hpp"
+#include "session/all_classes.hpp"
 #include "compliance/more_game_manager.hpp"
 #include "compliance/policy_manager.hpp"
 #include "platform/physics/camera.hpp"
@@ -45,7 +45,7 @@ TEST(PressHandlers, ACaptionThatCatchesPressesHandsThemToTheEntryAboveIt) {
         {"OV_ClickAD", [](SceneObject& o) { o.addComponent<ads::OV_ClickAD>(); }, {}},
         {"MoreGame", [](SceneObject& o) { o.addComponent<ads::MoreGame>(); }, {"MoreGame"}},
     };
-    app::registerAllClasses();
+    session::registerAllClassesOnce();
     for (const Case& c : cases) {
         for (const bool captionCatches : {true, false}) {
             SCOPED_TRACE(std::string(c.objectName) +
@@ -53,7 +53,7 @@ TEST(PressHandlers, ACaptionThatCatchesPressesHandsThemToTheEntryAboveIt) {
             cargo_test::TestWorld w;
             auto host = std::make_shared<ScriptedNativeHost>();
             w.rt().setHost(host);
-            ASSERT_TRUE(Camera::setScreenSize(1280, 720));
+            ASSERT_TRUE(w.rt().setScreenSize(1280, 720));
             InterfaceLayer& layer = cargo_test::makeLayer(w.rt(), "Canvas", 0);
             SceneObject& entry = cargo_test::makeElement(w.rt(), layer.object(), c.objectName,
                                                          {100, 100}, {200, 80});

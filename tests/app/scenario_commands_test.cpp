@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario_commands.hpp"
-#include "app/scenario_runner.hpp"
+#include "tools/scenario_commands.hpp"
+#include "tools/scenario_runner.hpp"
 
 namespace {
 
@@ -70,11 +70,11 @@ const char* const kFormatCommands[] = {
 
 TEST(ScenarioCommands, EveryCommandOfTheFormatIsKnownAndRuns) {
     for (const char* name : kFormatCommands) {
-        const app::CommandSpec* command = app::findScenarioCommand(name);
+        const tools::CommandSpec* command = tools::findScenarioCommand(name);
         ASSERT_NE(command, nullptr) << name;
         EXPECT_NE(command->run, nullptr) << name << " has no handler in this build";
     }
-    EXPECT_EQ(app::findScenarioCommand("expect-scen"), nullptr);
+    EXPECT_EQ(tools::findScenarioCommand("expect-scen"), nullptr);
 }
 
 struct ArgumentCase {
@@ -148,9 +148,9 @@ TEST(ScenarioCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
         {"expect-not-opened", {"x"}, "takes at most 0 words"},
     };
     for (const ArgumentCase& c : cases) {
-        const app::CommandSpec* command = app::findScenarioCommand(c.command);
+        const tools::CommandSpec* command = tools::findScenarioCommand(c.command);
         ASSERT_NE(command, nullptr) << c.command;
-        const auto error = app::checkArguments(*command, c.args);
+        const auto error = tools::checkArguments(*command, c.args);
         if (!c.error) {
             EXPECT_FALSE(error.has_value()) << c.command << ": " << error.value_or("");
         } else if (!error) {
@@ -163,14 +163,14 @@ TEST(ScenarioCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
 
 TEST(ScenarioPlan, RefusesUnknownCommandsWithTheirLine) {
     try {
-        (void)app::planScenario(app::parseScenarioText("start\nwiat 3\n"));
+        (void)tools::planScenario(tools::parseScenarioText("start\nwiat 3\n"));
         ADD_FAILURE() << "an unknown command was planned";
-    } catch (const app::ScenarioSyntaxError& e) {
+    } catch (const tools::ScenarioSyntaxError& e) {
         EXPECT_EQ(e.line(), 2);
         EXPECT_STREQ(e.what(), "unknown command \"wiat\"");
     }
     const auto steps =
-        app::planScenario(app::parseScenarioText("start 1\ncall \"A B/C\" Say \"x y\"\n"));
+        tools::planScenario(tools::parseScenarioText("start 1\ncall \"A B/C\" Say \"x y\"\n"));
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[1].line, 2);
     EXPECT_EQ(steps[1].command->name, "call");
@@ -180,7 +180,7 @@ TEST(ScenarioPlan, RefusesUnknownCommandsWithTheirLine) {
 TEST(ScenarioCommands, QuotedTextsReadBackAsTheSameWord) {
     for (const std::string text :
          {"plain", "two words", "a \"quoted\" # hash", "back\\slash", "tab\tnew\nline", ""}) {
-        const auto words = app::splitScenarioLine("expect-log " + app::inQuotes(text), 1);
+        const auto words = tools::splitScenarioLine("expect-log " + tools::inQuotes(text), 1);
         ASSERT_EQ(words.size(), 2u);
         EXPECT_EQ(words[1], text);
     }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario_parser.hpp"
+#include "tools/scenario_parser.hpp"
 
-using app::ScenarioSyntaxError;
+using tools::ScenarioSyntaxError;
 using Words = std::vector<std::string>;
 
 namespace {
@@ -41,7 +41,7 @@ TEST(ScenarioLineSplit, WordsQuotesEscapesAndComments) {
         {"frame\r", {"frame"}},
     };
     for (const SplitCase& c : cases)
-        EXPECT_EQ(app::splitScenarioLine(c.line, 1), c.words) << c.line;
+        EXPECT_EQ(tools::splitScenarioLine(c.line, 1), c.words) << c.line;
 }
 
 TEST(ScenarioLineSplit, MalformedLinesNameTheProblem) {
@@ -54,7 +54,7 @@ TEST(ScenarioLineSplit, MalformedLinesNameTheProblem) {
     };
     for (const auto& [line, message] : cases) {
         try {
-            (void)app::splitScenarioLine(line, 7);
+            (void)tools::splitScenarioLine(line, 7);
             ADD_FAILURE() << "accepted: " << line;
         } catch (const ScenarioSyntaxError& e) {
             EXPECT_EQ(e.line(), 7);
@@ -65,7 +65,7 @@ TEST(ScenarioLineSplit, MalformedLinesNameTheProblem) {
 }
 
 TEST(ScenarioText, KeepsLineNumbersOfCommandsOnly) {
-    const auto lines = app::parseScenarioText(
+    const auto lines = tools::parseScenarioText(
         "\xEF\xBB\xBF# header\r\n\r\nstart\r\n  # indented comment\nframe 2\n\nwait 1");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].number, 3);
@@ -80,7 +80,7 @@ TEST(ScenarioText, RefusesBytesThatAreNotUtf8WithTheirLine) {
     for (const char* bad : {"start\nexpect-log \xC3\n", "start\nexpect-log \xC0\xAF\n",
                             "start\nexpect-log \xED\xA0\x80\n"}) {
         try {
-            (void)app::parseScenarioText(bad);
+            (void)tools::parseScenarioText(bad);
             ADD_FAILURE() << "accepted invalid UTF-8";
         } catch (const ScenarioSyntaxError& e) {
             EXPECT_EQ(e.line(), 2);
@@ -91,13 +91,13 @@ TEST(ScenarioText, RefusesBytesThatAreNotUtf8WithTheirLine) {
 
 TEST(ScenarioText, UnreadableFileIsReportedForTheWholeFile) {
     try {
-        (void)app::parseScenarioFile(CARGO_TEST_FIXTURES "/scenario/no_such_file.scn");
+        (void)tools::parseScenarioFile(CARGO_TEST_FIXTURES "/scenario/no_such_file.scn");
         ADD_FAILURE() << "read a file that does not exist";
     } catch (const ScenarioSyntaxError& e) {
         EXPECT_EQ(e.line(), 0);
         EXPECT_STREQ(e.what(), "cannot be read");
     }
-    EXPECT_THROW((void)app::parseScenarioFile(CARGO_TEST_FIXTURES "/scenario"),
+    EXPECT_THROW((void)tools::parseScenarioFile(CARGO_TEST_FIXTURES "/scenario"),
                  ScenarioSyntaxError);
 }
 
@@ -118,7 +118,7 @@ TEST(ScenarioText, SpecialFilesAreRefusedWithWhatTheyAre) {
     };
     for (const auto& [name, what] : cases) {
         try {
-            (void)app::parseScenarioFile(dir / name);
+            (void)tools::parseScenarioFile(dir / name);
             ADD_FAILURE() << name;
         } catch (const ScenarioSyntaxError& e) {
             EXPECT_EQ(e.line(), 0);
@@ -129,45 +129,45 @@ TEST(ScenarioText, SpecialFilesAreRefusedWithWhatTheyAre) {
 }
 
 TEST(ScenarioValues, NumbersAreDecimalOnly) {
-    EXPECT_EQ(app::parseNumber("3"), 3.0);
-    EXPECT_EQ(app::parseNumber("-1"), -1.0);
-    EXPECT_EQ(app::parseNumber("0.5"), 0.5);
-    EXPECT_EQ(app::parseNumber("-0.25"), -0.25);
+    EXPECT_EQ(tools::parseNumber("3"), 3.0);
+    EXPECT_EQ(tools::parseNumber("-1"), -1.0);
+    EXPECT_EQ(tools::parseNumber("0.5"), 0.5);
+    EXPECT_EQ(tools::parseNumber("-0.25"), -0.25);
     for (const char* bad :
          {"", "-", ".5", "5.", "1e3", "+1", "0x10", "inf", "nan", "1,5", " 1", "1 "})
-        EXPECT_FALSE(app::parseNumber(bad).has_value()) << bad;
+        EXPECT_FALSE(tools::parseNumber(bad).has_value()) << bad;
 
-    EXPECT_EQ(app::parseInteger("42"), 42);
-    EXPECT_EQ(app::parseInteger("-7"), -7);
+    EXPECT_EQ(tools::parseInteger("42"), 42);
+    EXPECT_EQ(tools::parseInteger("-7"), -7);
     for (const char* bad : {"", "1.0", "2147483648", "+3", "3a"})
-        EXPECT_FALSE(app::parseInteger(bad).has_value()) << bad;
+        EXPECT_FALSE(tools::parseInteger(bad).has_value()) << bad;
 
-    EXPECT_EQ(app::parseBoolean("true"), true);
-    EXPECT_EQ(app::parseBoolean("false"), false);
+    EXPECT_EQ(tools::parseBoolean("true"), true);
+    EXPECT_EQ(tools::parseBoolean("false"), false);
     for (const char* bad : {"True", "1", "yes", ""})
-        EXPECT_FALSE(app::parseBoolean(bad).has_value()) << bad;
+        EXPECT_FALSE(tools::parseBoolean(bad).has_value()) << bad;
 }
 
 TEST(ScenarioValues, TargetsArePathsOrTags) {
-    const auto path = app::parseTarget("QK_BGM Manager/Child");
+    const auto path = tools::parseTarget("QK_BGM Manager/Child");
     ASSERT_TRUE(path);
-    EXPECT_EQ(path->kind, app::Target::Kind::Path);
+    EXPECT_EQ(path->kind, tools::Target::Kind::Path);
     EXPECT_EQ(path->text, "QK_BGM Manager/Child");
-    const auto tag = app::parseTarget("tag:Player");
+    const auto tag = tools::parseTarget("tag:Player");
     ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->kind, app::Target::Kind::Tag);
+    EXPECT_EQ(tag->kind, tools::Target::Kind::Tag);
     EXPECT_EQ(tag->text, "Player");
     EXPECT_EQ(tag->spelled(), "tag:Player");
     for (const char* bad : {"", "tag:", "A//B", "/A", "A/"})
-        EXPECT_FALSE(app::parseTarget(bad).has_value()) << bad;
+        EXPECT_FALSE(tools::parseTarget(bad).has_value()) << bad;
 }
 
 TEST(ScenarioValues, DatesAreRealCalendarDatesWithTheirWeekday) {
-    const auto start = app::parseDateTime("2026-01-07", "12:00:00");
+    const auto start = tools::parseDateTime("2026-01-07", "12:00:00");
     ASSERT_TRUE(start);
     EXPECT_EQ(start->weekday, 3);  // Wednesday
     EXPECT_EQ(start->hour, 12);
-    const auto leap = app::parseDateTime("2024-02-29", "23:59:59");
+    const auto leap = tools::parseDateTime("2024-02-29", "23:59:59");
     ASSERT_TRUE(leap);
     EXPECT_EQ(leap->weekday, 4);  // Thursday
     EXPECT_EQ(leap->second, 59);
@@ -178,7 +178,7 @@ TEST(ScenarioValues, DatesAreRealCalendarDatesWithTheirWeekday) {
         {"2026-01-07", "-1:00:00"},
     };
     for (const auto& [d, t] : bad)
-        EXPECT_FALSE(app::parseDateTime(d, t).has_value()) << d << " " << t;
+        EXPECT_FALSE(tools::parseDateTime(d, t).has_value()) << d << " " << t;
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/all_classes.hpp"
-#include "app/scenario_runner.hpp"
-#include "app/temporary_folder.hpp"
+#include "session/all_classes.hpp"
+#include "tools/scenario_runner.hpp"
+#include "tools/temporary_folder.hpp"
 #include "fixtures/scenario/scenario_probe.hpp"
 #include "platform/scene/class_registry.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -20,11 +20,11 @@ class ScenarioWorldTest : public ::testing::Test {
 protected:
     ScenarioWorldTest() : folder_("scenario-world-test"), world_(settings(folder_)) {}
 
-    static app::ScenarioSettings settings(const app::TemporaryFolder& folder) {
+    static tools::ScenarioSettings settings(const tools::TemporaryFolder& folder) {
         // As the probe build of the game does; a class added again keeps its entry.
-        app::registerAllClasses();
+        session::registerAllClassesOnce();
         platform::ClassRegistry::global().add<cargo_test::ScenarioProbe>();
-        app::ScenarioSettings s;
+        tools::ScenarioSettings s;
         s.buildList = CARGO_TEST_FIXTURES "/scenario/build.json";
         s.prefsFile = folder.path() / "preferences.db";
         return s;
@@ -32,10 +32,10 @@ protected:
 
     /// Runs one scenario line as the runner would; its failure as "expected X, got Y".
     std::string run(const std::string& line) {
-        const auto steps = app::planScenario(app::parseScenarioText(line));
+        const auto steps = tools::planScenario(tools::parseScenarioText(line));
         EXPECT_EQ(steps.size(), 1u) << line;
         if (steps.size() != 1) return "no step";
-        const app::CommandResult r = steps[0].command->run(world_, steps[0].args);
+        const tools::CommandResult r = steps[0].command->run(world_, steps[0].args);
         return r ? "expected " + r->expected + ", got " + r->got : "";
     }
 
@@ -48,8 +48,8 @@ protected:
 
     [[nodiscard]] std::uint64_t frames() { return world_.runtime().time().frameCount; }
 
-    app::TemporaryFolder folder_;
-    app::ScenarioWorld world_;
+    tools::TemporaryFolder folder_;
+    tools::ScenarioWorld world_;
 };
 
 TEST_F(ScenarioWorldTest, PathsReachSurvivorsAndTakeTheFirstInLoadOrder) {
@@ -142,7 +142,7 @@ TEST_F(ScenarioWorldTest, WaitRunsFramesUntilTheSecondsHavePassed) {
         ASSERT_EQ(run(c.wait), "");
         EXPECT_EQ(frames() - before, c.frames) << c.frameTime << " " << c.wait;
         EXPECT_GE(world_.runtime().time().realTime - realBefore + 1e-9,
-                  *app::parseNumber(std::string(c.wait).substr(5)));
+                  *tools::parseNumber(std::string(c.wait).substr(5)));
     }
 }
 

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/all_classes.hpp"
-#include "app/scene_check.hpp"
-#include "app/temporary_folder.hpp"
+#include "session/all_classes.hpp"
+#include "tools/scene_check.hpp"
+#include "tools/temporary_folder.hpp"
 
 namespace {
 
@@ -62,7 +62,7 @@ struct Fault {
 
 class SceneCheckTest : public ::testing::Test {
 protected:
-    SceneCheckTest() : folder_("scene-check-test") { app::registerAllClasses(); }
+    SceneCheckTest() : folder_("scene-check-test") { session::registerAllClassesOnce(); }
 
     /// Writes the shipped scenes with `fault` applied, checks them through their build list.
     std::vector<std::string> check(const Fault& fault) {
@@ -74,11 +74,11 @@ protected:
         std::ofstream(dir / "menu.json") << menu.dump(2);
         std::ofstream(dir / "gameplay.json") << gameplay.dump(2);
         std::ofstream(dir / "build.json") << build.dump(2);
-        app::SceneCheckInput input;
+        tools::SceneCheckInput input;
         input.buildList = dir / "build.json";
         for (const auto& f : build["scenes"]) input.scenes.push_back(dir / f.get<std::string>());
         input.resources = kAssets / "resources";
-        return app::checkScenes(input);
+        return tools::checkScenes(input);
     }
 
     std::string expand(std::string text) const {
@@ -94,7 +94,7 @@ protected:
         return text;
     }
 
-    app::TemporaryFolder folder_;
+    tools::TemporaryFolder folder_;
 };
 
 TEST_F(SceneCheckTest, ShippedScenesAreClean) {
@@ -210,10 +210,10 @@ TEST_F(SceneCheckTest, ReportsEachFaultOnceWithItsObject) {
 TEST_F(SceneCheckTest, AFileThatDoesNotLoadIsOneLineAndTheRestIsChecked) {
     const fs::path broken = folder_.path() / "broken.json";
     std::ofstream(broken) << R"({"objects": [{"name": "A", "active": 3}]})";
-    app::SceneCheckInput input;
+    tools::SceneCheckInput input;
     input.scenes = {broken, kAssets / "scenes" / "menu.json"};
     input.resources = kAssets / "resources";
-    const auto lines = app::checkScenes(input);
+    const auto lines = tools::checkScenes(input);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "scene file \"" + broken.string() +
                                  "\": at /objects/0/active: expected a boolean, got a number");

@@ -8,12 +8,13 @@
 #include <map>
 #include <memory>
 
-#include "app/all_classes.hpp"
-#include "app/game_runtime.hpp"
-#include "app/scenario_parser.hpp"
-#include "app/scenario_runner.hpp"
-#include "app/session_recorder.hpp"
-#include "app/temporary_folder.hpp"
+#include "session/all_classes.hpp"
+#include "session/session.hpp"
+#include "session/session_services.hpp"
+#include "tools/scenario_parser.hpp"
+#include "tools/scenario_runner.hpp"
+#include "tools/session_recorder.hpp"
+#include "tools/temporary_folder.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/services/preference_store.hpp"
@@ -63,7 +64,7 @@ EndState stateOf(platform::Runtime& rt, const std::vector<platform::LogLine>& lo
 class SessionRecorderTest : public ::testing::Test {
 protected:
     SessionRecorderTest() : played_("recorder-played"), replayed_("recorder-replayed") {
-        app::registerAllClasses();
+        session::registerAllClassesOnce();
     }
 
     /// Clicks the centre of the object's rectangle, as a window's mouse would.
@@ -80,8 +81,8 @@ protected:
         rt.frame();
     }
 
-    app::TemporaryFolder played_;
-    app::TemporaryFolder replayed_;
+    tools::TemporaryFolder played_;
+    tools::TemporaryFolder replayed_;
 };
 
 TEST_F(SessionRecorderTest, ReplayEndsInTheRecordedState) {
@@ -90,26 +91,28 @@ TEST_F(SessionRecorderTest, ReplayEndsInTheRecordedState) {
     {
         auto memory = std::make_shared<platform::MemoryLogSink>();
         std::vector<std::shared_ptr<platform::LogSink>> sinks{memory};
-        platform::Services services =
-            app::headlessServices(played_.path() / "preferences.db", app::makeLog(sinks));
+        session::SessionSetup setup;
+        setup.services =
+            session::storeServices(played_.path() / "preferences.db", session::makeLog(sinks));
         auto host = std::make_shared<AnsweringHost>();
-        services.host = host;
-        auto rt =
-            app::createGameRuntime(std::move(services), platform::BuildList::fromFile(kBuildList));
-        host->queue = rt.get();
-        platform::Camera::setScreenSize(1280, 720);
+        setup.services.host = host;
+        setup.buildList = platform::BuildList::fromFile(kBuildList);
+        session::Session game(std::move(setup));
+        platform::Runtime* rt = &game.runtime();
+        host->queue = rt;
+        rt->setScreenSize(1280, 720);
         rt->preferences().setInt("UnLockedLevels", 2);  // progress from an earlier session
         rt->preferences().commitFrame();
 
-        app::SessionRecorder recorder(*rt);
+        tools::SessionRecorder recorder(*rt);
         std::string error;
-        ASSERT_TRUE(app::loadFirstScene(*rt, 0, error)) << error;
+        ASSERT_TRUE(game.loadFirstScene(0, error)) << error;
         rt->frames(3);
         clickAt(*rt, "MenuCanvas/MainMenuPanel/NextCarButton");
         clickAt(*rt, "MenuCanvas/MainMenuPanel/ADUnlockBtn");
         rt->frames(2);
         clickAt(*rt, "MenuCanvas/MainMenuPanel/SelectCarButton");
-        platform::Camera::setScreenSize(1024, 600);  // the window resized
+        rt->setScreenSize(1024, 600);  // the window resized
         rt->frame();
         clickAt(*rt, "MenuCanvas/LevelsPanel/Level2");
         rt->frames(60 * 10);
@@ -130,12 +133,12 @@ TEST_F(SessionRecorderTest, ReplayEndsInTheRecordedState) {
     }
     ASSERT_EQ(recorded.store.at("car1"), 1);  // the session did what it meant to
 
-    app::ScenarioSettings settings;
+    tools::ScenarioSettings settings;
     settings.buildList = kBuildList;
     settings.prefsFile = replayed_.path() / "preferences.db";
-    app::ScenarioWorld world(settings);
-    for (const app::ScenarioStep& step : app::planScenario(app::parseScenarioFile(file))) {
-        const app::CommandResult r = step.command->run(world, step.args);
+    tools::ScenarioWorld world(settings);
+    for (const tools::ScenarioStep& step : tools::planScenario(tools::parseScenarioFile(file))) {
+        const tools::CommandResult r = step.command->run(world, step.args);
         ASSERT_FALSE(r) << file.string() << ":" << step.line << ": expected " << r->expected
                         << ", got " << r->got;
     }

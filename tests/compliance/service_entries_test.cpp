@@ -207,7 +207,7 @@ TEST_F(ServiceEntries, AnAnswerToALabelWithoutItsTextIsReportedAndChangesNothing
 // ----------------------------------------------------------------------------
 
 TEST_F(ServiceEntries, APressOpensThePageAtOnceAndTheReleaseAddsNothing) {
-    ASSERT_TRUE(Camera::setScreenSize(1280, 720));
+    ASSERT_TRUE(w.rt().setScreenSize(1280, 720));
     InterfaceLayer& layer = cargo_test::makeLayer(w.rt(), "Canvas", 0);
     SceneObject& more = cargo_test::makeElement(w.rt(), layer.object(), "QK_MoreGameManager",
                                                 {100, 100}, {200, 80});

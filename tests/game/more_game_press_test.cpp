@@ -26,7 +26,7 @@ namespace {
 /// whose clicks note "Other.click".
 struct MoreGameScreen {
     explicit MoreGameScreen(platform::Runtime& rt) {
-        EXPECT_TRUE(platform::Camera::setScreenSize(1280, 720));
+        EXPECT_TRUE(rt.setScreenSize(1280, 720));
         platform::SceneObject& root = makeLayer(rt, "Canvas", 0).object();
         platform::SceneObject& more = makeElement(rt, root, "More", {100, 100}, {200, 80});
         more.addComponent<platform::Button>().addClickListener(

@@ -23,6 +23,8 @@ endfunction()
 cargo_jvm_test(host_calls HostCallsTest)
 cargo_jvm_test(answers AnswersTest)
 cargo_jvm_test(end_to_end EndToEndTest)
+# The game's sound pulled from a second thread, as an app's audio writer pulls it.
+cargo_jvm_test(audio_pull AudioPullTest)
 cargo_jvm_test(host_methods HostMethodsTest ${CMAKE_SOURCE_DIR}/src)
 cargo_jvm_test(host_protocol_page HostProtocolPageTest ${CMAKE_SOURCE_DIR}/src
                ${CMAKE_SOURCE_DIR}/docs/host-protocol.md)

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/all_classes.hpp"
+#include "session/all_classes.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/ui/ui_rect_layout.hpp"
@@ -25,7 +25,7 @@ class GameplayInterface : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GameplayInterface, MatchesItsReference) {
     const Case& c = GetParam();
-    app::registerAllClasses();
+    session::registerAllClassesOnce();
     RenderWorld world("../../../assets/scenes/gameplay.json", c.screen);
     platform::Runtime& rt = world.runtime();
     for (platform::SceneObject* root : rt.loadedRoots())

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/all_classes.hpp"
-#include "app/scenario_runner.hpp"
-#include "app/temporary_folder.hpp"
+#include "session/all_classes.hpp"
+#include "tools/scenario_runner.hpp"
+#include "tools/temporary_folder.hpp"
 #include "render/image_compare_support.hpp"
 
 namespace cargo_test {
@@ -27,8 +27,8 @@ class GameplayScreenshot : public ::testing::TestWithParam<Level> {};
 
 TEST_P(GameplayScreenshot, IntroAndDrivingMatchTheirReferences) {
     const Level level = GetParam();
-    app::registerAllClasses();
-    app::TemporaryFolder folder("gameplay-screenshot");
+    session::registerAllClassesOnce();
+    tools::TemporaryFolder folder("gameplay-screenshot");
     const std::string n = std::to_string(level.number);
     const fs::path intro = folder.path() / "intro.png", driving = folder.path() / "driving.png";
     const fs::path scenario = folder.path() / "level.scn";
@@ -46,12 +46,12 @@ TEST_P(GameplayScreenshot, IntroAndDrivingMatchTheirReferences) {
           << "screenshot " << driving.string() << "\n"
           << "expect-active GameCanvas/FailPanel false\n";
     }
-    app::ScenarioSettings settings;
+    tools::ScenarioSettings settings;
     settings.buildList =
         fs::path(CARGO_TEST_FIXTURES) / ".." / ".." / "assets" / "scenes" / "build.json";
     settings.prefsFile = folder.path() / "preferences.db";
     std::ostringstream out, err;
-    ASSERT_EQ(app::runScenarioFile(scenario, settings, out, err), app::ScenarioExit::Passed)
+    ASSERT_EQ(tools::runScenarioFile(scenario, settings, out, err), tools::ScenarioExit::Passed)
         << err.str();
     for (const auto& [file, name] : {std::pair{intro, "gameplay_level" + n + "_intro"},
                                      std::pair{driving, "gameplay_level" + n + "_driving"}}) {

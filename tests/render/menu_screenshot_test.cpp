@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/all_classes.hpp"
-#include "app/desktop/offscreen_drawer.hpp"
+#include "session/all_classes.hpp"
+#include "render/offscreen_drawer.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
@@ -27,14 +27,14 @@ class MenuScreenshot : public ::testing::TestWithParam<Case> {};
 TEST_P(MenuScreenshot, MatchesItsReference) {
     const Case& c = GetParam();
     static const bool registered = [] {
-        app::registerAllClasses();
+        session::registerAllClassesOnce();
         return true;
     }();
     (void)registered;
     auto services = platform::headlessServices();
     services.resources = std::make_shared<platform::ResourceStore>(kAssets / "resources", services.log);
     platform::Runtime runtime(std::move(services));
-    platform::Camera::setScreenSize(c.screen.x, c.screen.y);
+    runtime.setScreenSize(c.screen.x, c.screen.y);
     ASSERT_TRUE(runtime.loadSceneFileNow(kAssets / "scenes" / "menu.json"));
     runtime.frame();
     if (c.levelGrid) {
@@ -44,7 +44,7 @@ TEST_P(MenuScreenshot, MatchesItsReference) {
     for (int i = 0; i < 3; ++i) runtime.frame();
 
     std::string error;
-    app::OffscreenDrawer* drawer = app::OffscreenDrawer::shared(error);
+    render::OffscreenDrawer* drawer = render::OffscreenDrawer::shared(error);
     ASSERT_NE(drawer, nullptr) << "no GL context: " << error;
     const render::RgbaImage picture = drawer->draw(runtime, c.screen, nullptr);
     ASSERT_EQ(picture.width, c.screen.x);

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/desktop/offscreen_drawer.hpp"
+#include "render/offscreen_drawer.hpp"
 #include "platform/core/sanitizers.hpp"
 #include "platform/physics/camera.hpp"
 #include "platform/platform_classes.hpp"
@@ -29,7 +29,7 @@ RenderWorld::RenderWorld(const std::string& sceneFile, glm::ivec2 screen)
     services.resources =
         std::make_shared<platform::ResourceStore>(kRenderFixtures / "resources", services.log);
     runtime_ = std::make_unique<platform::Runtime>(std::move(services));
-    platform::Camera::setScreenSize(screen.x, screen.y);
+    runtime_->setScreenSize(screen.x, screen.y);
     EXPECT_TRUE(runtime_->loadSceneFileNow(kRenderFixtures / sceneFile)) << sceneFile;
     runtime_->frame();
 }
@@ -38,7 +38,7 @@ RenderWorld::~RenderWorld() = default;
 
 render::RgbaImage RenderWorld::draw(const render::Overlay* overlay) {
     std::string error;
-    app::OffscreenDrawer* drawer = app::OffscreenDrawer::shared(error);
+    render::OffscreenDrawer* drawer = render::OffscreenDrawer::shared(error);
     if (!drawer) {
         ADD_FAILURE() << "no GL context: " << error;
         return {};
@@ -49,7 +49,7 @@ render::RgbaImage RenderWorld::draw(const render::Overlay* overlay) {
 const render::Renderer::Stats& RenderWorld::drawn() {
     std::string error;
     static const render::Renderer::Stats none;
-    const app::OffscreenDrawer* drawer = app::OffscreenDrawer::shared(error);
+    const render::OffscreenDrawer* drawer = render::OffscreenDrawer::shared(error);
     return drawer ? drawer->renderer().stats() : none;
 }
 
@@ -58,7 +58,7 @@ namespace {
 /// threads are gone by then).
 class ReleaseDrawer : public ::testing::Environment {
 public:
-    void TearDown() override { app::OffscreenDrawer::releaseShared(); }
+    void TearDown() override { render::OffscreenDrawer::releaseShared(); }
 };
 [[maybe_unused]] ::testing::Environment* const kReleaseDrawer =
     ::testing::AddGlobalTestEnvironment(new ReleaseDrawer);

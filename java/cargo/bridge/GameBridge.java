@@ -5,7 +5,7 @@ package cargo.bridge;
  * start the game, then drive it frame by frame from one thread, the game thread (the GL thread on
  * a phone).
  *
- * <p>Threads: {@link #sendMessage} may be called from any thread. Every other method runs on the
+ * <p>Threads: {@link #sendMessage} and {@link #audio} may be called from any thread. Every other method runs on the
  * game thread, the thread that made the first such call (after loading, or after the last
  * {@link #stop}); a call from another thread, or from inside the game (a host method or the log
  * listener calling back), is refused with an {@link IllegalStateException} and changes nothing.
@@ -50,6 +50,24 @@ public final class GameBridge {
      * run) an answer is dropped: there is no scene for it.
      */
     public static native void sendMessage(String objectName, String methodName, String value);
+
+    /**
+     * The game's sound: fills {@code pcm} from its start with interleaved 16-bit stereo samples
+     * at 48,000 Hz (left, right, left, ...), at most {@code pcm.length / 2} frames, and returns
+     * the number of frames written. Any thread (the app's AudioTrack writer), one call at a
+     * time: a call made while another is under way returns 0.
+     *
+     * <p>The sound follows the game's clock: each {@link #frame} of {@code seconds} makes
+     * {@code seconds * 48000} frames (rounded on the whole run, so nothing drifts), and a call
+     * returns those waiting, so fewer than asked (0 included) when the game has not run that
+     * far; the rest of {@code pcm} is left as it was. Write the frames returned and call again;
+     * nothing is padded with silence, which would put the sound behind the game. While the app
+     * is paused the sounds are held and the frames that run are silence. Before {@link #start}
+     * and after {@link #stop} there is no game time: it returns 0. If the app stops calling for
+     * longer than about two thirds of a second while the game runs, the frames that waited are
+     * dropped and the sound picks up in step with the game.
+     */
+    public static native int audio(short[] pcm);
 
     /**
      * Starts the game: the build list {@code assetRoot/scenes/build.json}, the resources under

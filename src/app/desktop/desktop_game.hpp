@@ -28,6 +28,9 @@ inline constexpr const char* kGameTitle = "货车运输";
 /// Exit codes as runCargoGame's.
 [[nodiscard]] int runDesktop(const AppOptions& options);
 
+/// The hooks that give runCargoGame this window: the game and autoplay in it.
+[[nodiscard]] RunHooks windowHooks();
+
 /// Autoplay in the window at real speed: each frame of the autoplay is drawn and shown, and no
 /// frame comes sooner than its 1/60 s. Closing the window stops it (exit 1).
 [[nodiscard]] int runAutoplayInWindow(const AppOptions& options, const RunHooks& hooks);

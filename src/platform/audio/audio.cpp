@@ -1,8 +1,7 @@
 // Sections: clips · mixing a voice · headless output · audio source · mixer.
 
 #include "platform/audio/audio.hpp"
-
-#include <SDL2/SDL.h>
+#include "platform/audio/wav_reader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 
 #include "platform/core/input_file.hpp"
 #include "platform/core/log.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/field_codec.hpp"
 
@@ -35,84 +35,9 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
                                     std::to_string(channels_) + " channels");
 }
 
-namespace {
-
-std::uint32_t littleEndian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-/// Every size the RIFF container declares (its own, and each chunk's up to and including the
-/// data chunk) must fit in the bytes there are: the decoder would otherwise be asked for what a
-/// damaged or hostile header claims. Throws std::runtime_error naming the size that does not.
-void checkDeclaredSizes(const std::vector<std::uint8_t>& bytes) {
-    const std::size_t size = bytes.size();
-    if (size < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        throw std::runtime_error("not a RIFF WAVE file");
-    const std::uint64_t riff = littleEndian32(bytes.data() + 4);
-    if (riff < 4 || riff > size - 8)
-        throw std::runtime_error("the header claims " + std::to_string(riff + 8) +
-                                 " bytes, the file holds " + std::to_string(size));
-    bool haveFormat = false;
-    std::size_t at = 12;
-    while (true) {
-        if (size - at < 8)
-            throw std::runtime_error(haveFormat ? "no data chunk" : "no format chunk");
-        const std::uint8_t* chunk = bytes.data() + at;
-        const std::uint64_t length = littleEndian32(chunk + 4);
-        const std::string id(reinterpret_cast<const char*>(chunk), 4);
-        const bool printable = std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-        if (length > size - at - 8)
-            throw std::runtime_error("the " + (printable ? "\"" + id + "\"" : std::string("unnamed")) +
-                                     " chunk claims " + std::to_string(length) + " bytes, " +
-                                     std::to_string(size - at - 8) + " follow it in the file");
-        if (id == "fmt ") haveFormat = true;
-        if (id == "data") {
-            if (!haveFormat) throw std::runtime_error("the data chunk comes before the format chunk");
-            return;
-        }
-        at += 8 + static_cast<std::size_t>(length) + (length & 1);  // chunks are padded to even sizes
-        if (at > size) throw std::runtime_error("no data chunk");
-    }
-}
-
-}  // namespace
-
 AudioClip AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
-        throw std::runtime_error("file too large");
-    checkDeclaredSizes(bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) throw std::runtime_error(SDL_GetError());
-    SDL_AudioSpec wavFormat{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    // freesrc = 1: the reader is closed whatever the outcome.
-    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &data, &length)) throw std::runtime_error(SDL_GetError());
-    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
-    if (wavFormat.channels == 0 || wavFormat.freq <= 0)
-        throw std::runtime_error("no channels or no sample rate");
-
-    SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
-                                       wavFormat.channels, wavFormat.freq);
-    if (need < 0) throw std::runtime_error(SDL_GetError());
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length) *
-                                     static_cast<std::size_t>(need ? cvt.len_mult : 1));
-    if (length > 0) std::memcpy(buffer.data(), data, length);
-    std::size_t converted = length;
-    if (need) {
-        cvt.buf = buffer.data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) throw std::runtime_error(SDL_GetError());
-        converted = static_cast<std::size_t>(cvt.len_cvt);
-    }
-    const std::size_t frameBytes = sizeof(float) * wavFormat.channels;
-    std::vector<float> samples((converted / frameBytes) * wavFormat.channels);
-    if (!samples.empty())
-        std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
-    return AudioClip(std::move(name), wavFormat.channels, wavFormat.freq, std::move(samples));
+    WavSamples wav = readWav(bytes);
+    return AudioClip(std::move(name), wav.channels, wav.sampleRate, std::move(wav.samples));
 }
 
 // Mixing a voice

@@ -40,8 +40,9 @@ public:
     /// `channels`. Throws std::invalid_argument for no channels, a rate <= 0 or a ragged buffer.
     AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
 
-    /// Decodes a WAV file held in memory (any format the decoder knows: PCM 8/16/32 bit, float,
-    /// ADPCM...). Throws std::runtime_error saying why it cannot.
+    /// Decodes a WAV file held in memory: integer PCM of 8, 16, 24 or 32 bits or float of 32 or
+    /// 64 bits, any number of channels up to 32, any rate (readWav, wav_reader.hpp). Throws
+    /// std::runtime_error saying why it cannot.
     [[nodiscard]] static AudioClip fromWav(std::string name,
                                            const std::vector<std::uint8_t>& bytes);
 

@@ -1,5 +1,6 @@
 #include "platform/decor/active_mirror.hpp"
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 #include "platform/scene/scene_object.hpp"
 

@@ -5,6 +5,7 @@
 //
 //     internals(runtime).createObjectIn(editedScene, "Layer", nullptr);
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,15 @@ public:
     void discardScene(Scene& scene) { runtime_.loader_.discardScene(scene); }
     /// Moves a staged scene's roots into `target` and, when it plays, sends their notices.
     void commitRoots(Scene& staged, Scene& target) { runtime_.loader_.commitRoots(staged, target); }
+
+    /// A camera of this runtime joins its enabled list (once) or leaves it.
+    void cameraEnabled(Camera& camera) {
+        auto& list = runtime_.enabledCameras_;
+        if (std::find(list.begin(), list.end(), &camera) == list.end()) list.push_back(&camera);
+    }
+    void cameraDisabled(Camera& camera) { std::erase(runtime_.enabledCameras_, &camera); }
+    /// A collider of this runtime changed a setting physics reads.
+    void colliderSettingsChanged() { ++runtime_.colliderSettingsChanges_; }
 
 private:
     Runtime& runtime_;

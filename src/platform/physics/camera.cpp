@@ -1,5 +1,7 @@
 #include "platform/physics/camera.hpp"
+#include "platform/internal/runtime_internals.hpp"
 #include "platform/scene/field_codec.hpp"
+#include "platform/scene/runtime.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,22 +14,18 @@ void Camera::describe(ClassBuilder<Camera>& c) {
     c.name("Camera")
         .field<&Camera::fieldOfView_>("fieldOfView")
         .field<&Camera::near_>("nearClipPlane")
-        .field<&Camera::far_>("farClipPlane")
-        .resetStatics(&Camera::resetStatics);
+        .field<&Camera::far_>("farClipPlane");
 }
 
-void Camera::resetStatics() {
-    screenSize_ = {1280, 720};
-    enabled_.clear();
+// Only a camera that got its enabled notice is listed; its runtime outlives its objects. A runtime
+// that ends sends no disabled notices, so the list is left here.
+Camera::~Camera() {
+    if (isActiveAndEnabled()) internals(runtime()).cameraDisabled(*this);
 }
 
-Camera::~Camera() { std::erase(enabled_, this); }
+void Camera::onEnabled() { internals(runtime()).cameraEnabled(*this); }
 
-void Camera::onEnabled() {
-    if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
-}
-
-void Camera::onDisabled() { std::erase(enabled_, this); }
+void Camera::onDisabled() { internals(runtime()).cameraDisabled(*this); }
 
 void Camera::setFieldOfView(float degrees) {
     if (!std::isfinite(degrees)) return;
@@ -41,13 +39,7 @@ bool Camera::setClipPlanes(float nearPlane, float farPlane) {
     return true;
 }
 
-float Camera::aspect() { return static_cast<float>(screenSize_.x) / static_cast<float>(screenSize_.y); }
-
-bool Camera::setScreenSize(int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    screenSize_ = {width, height};
-    return true;
-}
+float Camera::aspect() const { return runtime().screenAspect(); }
 
 Camera::Lens Camera::lens() const {
     Lens l{60.0f, 0.3f, 1000.0f};
@@ -63,8 +55,9 @@ Ray Camera::screenPointToRay(glm::vec2 pixel) const {
     const float fov = l.fieldOfView;
     const float nearPlane = l.nearPlane;
     const float halfHeight = std::tan(glm::radians(fov) * 0.5f);
-    const float nx = 2.0f * pixel.x / static_cast<float>(screenSize_.x) - 1.0f;
-    const float ny = 1.0f - 2.0f * pixel.y / static_cast<float>(screenSize_.y);
+    const glm::vec2 screen(runtime().screenSize());
+    const float nx = 2.0f * pixel.x / screen.x - 1.0f;
+    const float ny = 1.0f - 2.0f * pixel.y / screen.y;
     const Transform& t = transform();
     // Direction with a unit forward part: scaled by the near distance it ends on the near plane.
     const glm::vec3 d = t.forward() + t.right() * (nx * halfHeight * aspect()) + t.up() * (ny * halfHeight);

@@ -2,10 +2,9 @@
 // A perspective camera. It looks along its object's +Z with +Y up; screen x grows to the right
 // and screen y downwards, in pixels from the top-left corner of the screen.
 //
-// The screen size is one setting shared by every camera (the window's size; 1280 x 720 until the
-// front end says otherwise). Enabled cameras are listed in the order they were enabled.
-
-#include <vector>
+// A camera sizes itself by the screen of its object's runtime (Runtime::screenSize: the window's
+// size, 1280 x 720 until the front end says otherwise). While enabled it is listed among that
+// runtime's enabled cameras (Runtime::enabledCameras), in the order they were enabled.
 
 #include <glm/glm.hpp>
 
@@ -28,11 +27,8 @@ public:
     /// Returns false and changes nothing unless 0 < near < far.
     bool setClipPlanes(float nearPlane, float farPlane);
 
-    /// Width over height of the shared screen.
-    [[nodiscard]] static float aspect();
-    [[nodiscard]] static glm::ivec2 screenSize() { return screenSize_; }
-    /// Returns false and keeps the old size unless both sides are positive.
-    static bool setScreenSize(int width, int height);
+    /// Width over height of its runtime's screen.
+    [[nodiscard]] float aspect() const;
 
     /// The ray from the near plane through a screen point (pixels, y downwards), unit direction.
     [[nodiscard]] Ray screenPointToRay(glm::vec2 pixel) const;
@@ -41,10 +37,6 @@ public:
     /// World to camera space, camera space to clip space (depth -1..1).
     [[nodiscard]] glm::mat4 viewMatrix() const;
     [[nodiscard]] glm::mat4 projectionMatrix() const;
-
-    /// Enabled cameras, in the order they were enabled. Valid until a camera is enabled or
-    /// disabled; read it again after calling out.
-    [[nodiscard]] static const std::vector<Camera*>& enabledCameras() { return enabled_; }
 
     void onEnabled() override;
     void onDisabled() override;
@@ -57,12 +49,9 @@ private:
         float fieldOfView, nearPlane, farPlane;
     };
     [[nodiscard]] Lens lens() const;
-    static void resetStatics();
     float fieldOfView_ = 60.0f;  ///< degrees, vertical
     float near_ = 0.3f;          ///< metres
     float far_ = 1000.0f;        ///< metres
-    static inline glm::ivec2 screenSize_{1280, 720};
-    static inline std::vector<Camera*> enabled_;
 };
 
 }  // namespace platform

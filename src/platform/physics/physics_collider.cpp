@@ -2,6 +2,7 @@
 
 #include "platform/physics/physics_rigid_body.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/internal/runtime_internals.hpp"
 #include "platform/scene/field_codec.hpp"
 
 namespace platform {
@@ -15,6 +16,23 @@ void Collider::onEnabled() { PhysicsWorld::of(runtime()).addCollider(*this); }
 
 void Collider::onDisabled() {
     if (world_) world_->removeCollider(*this);
+}
+
+void Collider::settingsChanged() { internals(runtime()).colliderSettingsChanged(); }
+
+void Collider::setTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    settingsChanged();
+}
+
+void BoxCollider::setSize(glm::vec3 size) {
+    size_ = size;
+    settingsChanged();
+}
+
+void BoxCollider::setCenter(glm::vec3 center) {
+    center_ = center;
+    settingsChanged();
 }
 
 RigidBody* Collider::attachedRigidBody() const {

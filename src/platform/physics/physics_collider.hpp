@@ -21,13 +21,9 @@ public:
     ~Collider() override;
 
     [[nodiscard]] bool isTrigger() const { return isTrigger_; }
-    void setTrigger(bool trigger) {
-        isTrigger_ = trigger;
-        ++settingsChanges_;
-    }
-    /// Counts every change of a collider's settings in the process, so physics can tell that
-    /// none changed without looking at each collider.
-    [[nodiscard]] static std::uint64_t settingsChanges() { return settingsChanges_; }
+    /// Each setter counts in the runtime's Runtime::colliderSettingsChanges, so physics can tell
+    /// that no setting changed without looking at each collider.
+    void setTrigger(bool trigger);
     /// The rigid body this collider moves with, or nullptr for a static collider.
     [[nodiscard]] RigidBody* attachedRigidBody() const;
 
@@ -41,7 +37,7 @@ public:
 
 protected:
     bool isTrigger_ = false;
-    static inline std::uint64_t settingsChanges_ = 0;
+    void settingsChanged();
 
 private:
     friend class PhysicsWorld;
@@ -55,15 +51,9 @@ public:
     static void describe(ClassBuilder<BoxCollider>& c);
 
     [[nodiscard]] glm::vec3 size() const { return size_; }
-    void setSize(glm::vec3 size) {
-        size_ = size;
-        ++settingsChanges_;
-    }
+    void setSize(glm::vec3 size);
     [[nodiscard]] glm::vec3 center() const { return center_; }
-    void setCenter(glm::vec3 center) {
-        center_ = center;
-        ++settingsChanges_;
-    }
+    void setCenter(glm::vec3 center);
 
 private:
     friend class PhysicsWorld;

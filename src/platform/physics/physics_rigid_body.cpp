@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/physics_world.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 
 namespace platform {

@@ -435,13 +435,13 @@ void PhysicsWorld::syncPoses() {
     // Nothing physics follows was moved by code, and no collider setting changed: the only
     // work left is what bodies carry along and flags set on them.
     // A collider or body moved under another parent may belong to another body now.
-    if (SceneObject::hierarchyChanges() != seenHierarchyChanges_) {
-        seenHierarchyChanges_ = SceneObject::hierarchyChanges();
+    if (runtime_.hierarchyChanges() != seenHierarchyChanges_) {
+        seenHierarchyChanges_ = runtime_.hierarchyChanges();
         tearDown();
         rebuild();
     }
-    const bool anyMoved = Transform::watchedChanges() != seenWatchedChanges_;
-    const bool anySettings = Collider::settingsChanges() != seenSettingsChanges_;
+    const bool anyMoved = runtime_.watchedTransformChanges() != seenWatchedChanges_;
+    const bool anySettings = runtime_.colliderSettingsChanges() != seenSettingsChanges_;
     // Collider properties first: a change rebuilds everything, bodies included.
     for (auto& c : colliders_) {
         if (!anyMoved && !anySettings) break;
@@ -540,8 +540,8 @@ void PhysicsWorld::syncPoses() {
             if (c->owner) c->ownerWorldVersion = c->owner->component->transform().worldVersion();
             c->poseSeen = true;
         }
-    seenWatchedChanges_ = Transform::watchedChanges();
-    seenSettingsChanges_ = Collider::settingsChanges();
+    seenWatchedChanges_ = runtime_.watchedTransformChanges();
+    seenSettingsChanges_ = runtime_.colliderSettingsChanges();
 }
 
 // Stepping and touching pairs ----------------------------------------------------------------
@@ -575,7 +575,7 @@ void PhysicsWorld::step() {
     bullet_->world.stepSimulation(btScalar(kStepSeconds), 0, btScalar(kStepSeconds));
     writeBack();
     // What the write-back moved is physics' own doing, not a move by code.
-    seenWatchedChanges_ = Transform::watchedChanges();
+    seenWatchedChanges_ = runtime_.watchedTransformChanges();
     collectPairs();
 }
 

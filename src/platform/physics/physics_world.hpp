@@ -140,7 +140,7 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     double accumulator_ = 0.0;  ///< scaled seconds not yet stepped
-    std::uint64_t seenWatchedChanges_ = ~std::uint64_t{0};  ///< Transform::watchedChanges() last seen
+    std::uint64_t seenWatchedChanges_ = ~std::uint64_t{0};  ///< runtime_.watchedTransformChanges() last seen
     std::uint64_t seenSettingsChanges_ = ~std::uint64_t{0};
     std::uint64_t seenHierarchyChanges_ = ~std::uint64_t{0};
     bool built_ = false;        ///< the library's world holds every entry

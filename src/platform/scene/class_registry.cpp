@@ -1,5 +1,6 @@
 #include "platform/scene/class_registry.hpp"
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 
 #include <cmath>
@@ -7,6 +8,9 @@
 #include <string>
 
 namespace platform {
+
+ClassInfo::ClassInfo() = default;
+ClassInfo::~ClassInfo() = default;
 
 ClassRegistry& ClassRegistry::global() {
     static ClassRegistry registry;

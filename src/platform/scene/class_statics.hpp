@@ -1,7 +1,9 @@
 #pragma once
-// The builders of a class's class-level members (see class_registry.hpp): operations, static
-// events and fields, with the conversions from a scenario's words to their parameters and from
-// their results and values to the text a scenario compares.
+// The builders of a class's class-level members (see class_registry.hpp): operations and static
+// events, with the conversions from a scenario's words to their parameters and from their
+// results to the text a scenario compares. It needs no JSON, so every component header can have
+// it; class-level fields are shown through their field codec, so their builder (classField) is
+// defined in field_codec.hpp, which the files that describe fields include.
 
 #include <cstddef>
 #include <optional>
@@ -12,7 +14,7 @@
 #include <utility>
 
 #include "platform/scene/class_registry.hpp"
-#include "platform/scene/field_codec.hpp"
+#include "platform/scene/field_types.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/scene/static_event.hpp"
 #include "platform/scene/transform.hpp"
@@ -198,16 +200,6 @@ bool raiseEvent(MethodArg value) {
     return true;
 }
 
-template <auto Variable>
-ClassValue classFieldValue() {
-    using V = std::remove_cv_t<std::remove_pointer_t<decltype(Variable)>>;
-    const V& v = *Variable;
-    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
-        return ClassValue{FieldCodec<V>::display(v), static_cast<double>(v)};
-    else
-        return textValue(FieldCodec<V>::display(v));
-}
-
 }  // namespace detail
 
 template <class T>
@@ -237,15 +229,6 @@ ClassBuilder<T>& ClassBuilder<T>::staticEvent(std::string eventName) {
             std::tuple_element_t<0, typename Traits::Args>>::type>::kind;
     e.raise = &detail::raiseEvent<Event>;
     info_.staticEvents.push_back(std::move(e));
-    return *this;
-}
-
-template <class T>
-template <auto Variable>
-ClassBuilder<T>& ClassBuilder<T>::classField(std::string fieldName) {
-    using V = std::remove_cv_t<std::remove_pointer_t<decltype(Variable)>>;
-    info_.classFields.push_back(ClassFieldInfo{std::move(fieldName), detail::fieldTypeName<V>(),
-                                               &detail::classFieldValue<Variable>});
     return *this;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/scene/binding.hpp"
 #include "platform/scene/field_types.hpp"
 #include "platform/scene/class_registry.hpp"
+#include "platform/scene/class_statics.hpp"
 #include "platform/core/easing_curve.hpp"
 #include "platform/scene/object_ref.hpp"
 
@@ -42,14 +43,12 @@ class SceneObject;
 namespace detail {
 [[nodiscard]] const char* jsonTypeName(nlohmann::json::value_t type);
 [[nodiscard]] inline std::string jsonTypeName(const nlohmann::json& j) { return jsonTypeName(j.type()); }
-[[nodiscard]] std::string formatNumber(double v);
 /// A large or whole number in plain decimal, for range errors.
 [[nodiscard]] std::string formatWhole(long double v);
 /// A float as JSON: the double nearest its shortest decimal text, so files read "0.1", not
 /// "0.10000000149011612", and read back to the same float.
 [[nodiscard]] double floatToJson(float v);
 [[nodiscard]] bool numberMatches(double actual, std::string_view expected);
-[[nodiscard]] std::string objectDisplayName(const SceneObject* o);
 [[nodiscard]] SceneObject* objectOf(Component* c);
 [[nodiscard]] const std::string& fileIdOf(const Component* c);
 [[nodiscard]] const char* registeredName(const ClassInfo& info);
@@ -384,6 +383,29 @@ ClassBuilder<T>& ClassBuilder<T>::field(std::string fieldName) {
     f.display = &detail::displayField<T, Member>;
     f.matches = &detail::matchField<T, Member>;
     info_.fields.push_back(std::move(f));
+    return *this;
+}
+
+// ClassBuilder::classField --------------------------------------------------------------------
+
+namespace detail {
+template <auto Variable>
+ClassValue classFieldValue() {
+    using V = std::remove_cv_t<std::remove_pointer_t<decltype(Variable)>>;
+    const V& v = *Variable;
+    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
+        return ClassValue{FieldCodec<V>::display(v), static_cast<double>(v)};
+    else
+        return textValue(FieldCodec<V>::display(v));
+}
+}  // namespace detail
+
+template <class T>
+template <auto Variable>
+ClassBuilder<T>& ClassBuilder<T>::classField(std::string fieldName) {
+    using V = std::remove_cv_t<std::remove_pointer_t<decltype(Variable)>>;
+    info_.classFields.push_back(ClassFieldInfo{std::move(fieldName), detail::fieldTypeName<V>(),
+                                               &detail::classFieldValue<Variable>});
     return *this;
 }
 

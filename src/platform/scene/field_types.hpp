@@ -46,6 +46,13 @@ struct EnumEntry {
     const char* name;
 };
 
+namespace detail {
+/// A number as scenario lines show it: the shortest text that reads back as the same float.
+[[nodiscard]] std::string formatNumber(double v);
+/// An object's name, or "none" for no object.
+[[nodiscard]] std::string objectDisplayName(const SceneObject* o);
+}  // namespace detail
+
 /// Enumerations usable as fields provide, next to their declaration:
 ///     std::span<const EnumEntry> enumEntries(MyEnum);
 template <class E>

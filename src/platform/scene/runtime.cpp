@@ -4,6 +4,7 @@
 #include "platform/scene/runtime.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -68,6 +69,8 @@ Services headlessServices(std::shared_ptr<Log> log) {
 
 Runtime::Runtime(Services services, RuntimeOptions options)
     : options_(options), services_(std::move(services)) {
+    static std::atomic<std::uint64_t> made{0};
+    serial_ = made.fetch_add(1, std::memory_order_relaxed) + 1;
     log_ = services_.log ? services_.log : std::make_shared<Log>();
     services_.log = log_;
     previous_ = g_current;
@@ -123,6 +126,12 @@ Runtime::~Runtime() {
                 break;
             }
     }
+}
+
+bool Runtime::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    screenSize_ = {width, height};
+    return true;
 }
 
 Runtime* Runtime::currentOrNull() {
@@ -610,7 +619,7 @@ void Runtime::reparent(SceneObject& o, SceneObject* parent) {
         scene->roots.push_back(&o);
     if (scene != o.scene_) o.forEachInTree(true, [scene](SceneObject& x) { x.scene_ = scene; });
     o.transform().markWorldChanged();
-    ++SceneObject::hierarchyChanges_;
+    ++hierarchyChanges_;
     objectActiveChanged(o);
 }
 

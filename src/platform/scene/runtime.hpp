@@ -5,7 +5,8 @@
 // loader (scene_loader.hpp) holds the loaded scenes and loads new ones.
 //
 // Sections: construction and services · frame · objects and lookups · calls by name and
-// messages · scenes · internals (reached by the engine's own classes only).
+// messages · scenes · screen and cameras · change counters · internals (reached by the engine's
+// own classes only).
 
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/handle.hpp"
 #include "platform/core/log.hpp"
@@ -36,6 +39,8 @@ namespace platform {
 
 class SceneStager;
 class RuntimeInternals;
+class Camera;
+class Transform;
 class PreferenceStore;
 class NativeHost;
 class DeviceClock;
@@ -95,6 +100,9 @@ public:
     [[nodiscard]] static Runtime& current();
     /// This runtime's index among the live runtimes, carried by every handle it makes.
     [[nodiscard]] std::uint16_t world() const { return world_; }
+    /// This runtime's number within the process, from 1 up: never given to another runtime, so a
+    /// runtime made where an ended one was (at the same address, in the same world) is told apart.
+    [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
     [[nodiscard]] Log& log() { return *log_; }
     [[nodiscard]] ClassRegistry& classes() { return ClassRegistry::global(); }
@@ -252,6 +260,32 @@ public:
     /// enabled notices (before they start).
     StaticEvent<const Scene&> sceneLoaded;
 
+    // Screen and cameras -----------------------------------------------------------------------
+    /// The screen this runtime is shown on, pixels (1280 x 720 until its front end says
+    /// otherwise). Its cameras project and its interface layers scale by it. It can be set at
+    /// any time, before or after a scene loads; what reads it sees the new size at once.
+    [[nodiscard]] glm::ivec2 screenSize() const { return screenSize_; }
+    /// Returns false and keeps the old size unless both sides are positive.
+    bool setScreenSize(int width, int height);
+    /// Width over height of the screen.
+    [[nodiscard]] float screenAspect() const {
+        return static_cast<float>(screenSize_.x) / static_cast<float>(screenSize_.y);
+    }
+    /// This runtime's enabled cameras, in the order they were enabled. Valid until a camera of
+    /// this runtime is enabled or disabled; read it again after calling out.
+    [[nodiscard]] const std::vector<Camera*>& enabledCameras() const { return enabledCameras_; }
+
+    // Change counters --------------------------------------------------------------------------
+    // Each counts one kind of change among this runtime's objects, so that its physics world can
+    // tell that nothing it follows changed without looking at each object. Another runtime's
+    // edits leave them alone.
+    /// Moves of an object of this runtime to another parent.
+    [[nodiscard]] std::uint64_t hierarchyChanges() const { return hierarchyChanges_; }
+    /// World-pose changes of watched transforms (Transform::setWatched).
+    [[nodiscard]] std::uint64_t watchedTransformChanges() const { return watchedChanges_; }
+    /// Changes of a collider's settings (size, centre, trigger flag).
+    [[nodiscard]] std::uint64_t colliderSettingsChanges() const { return colliderSettingsChanges_; }
+
     [[nodiscard]] const RuntimeOptions& options() const { return options_; }
 
     /// Destruction runs in passes: what the destroyed notices of one pass destroy goes in the
@@ -267,6 +301,7 @@ private:
     friend class SceneStager;
     friend class SceneLoader;
     friend class RuntimeInternals;
+    friend class Transform;
 
     struct ObjectSlot {
         std::unique_ptr<SceneObject> object;
@@ -317,6 +352,7 @@ private:
     SessionObserver* sessionObserver_ = nullptr;
     Runtime* previous_ = nullptr;
     std::uint16_t world_ = 0;
+    std::uint64_t serial_ = 0;
     std::shared_ptr<Log> log_;
     FrameTime time_;
     float masterVolume_ = 1.0f;
@@ -326,6 +362,12 @@ private:
     std::vector<std::unique_ptr<RuntimeModule>> modules_;
     bool tearingDown_ = false;
     Services services_;
+
+    glm::ivec2 screenSize_{1280, 720};
+    std::vector<Camera*> enabledCameras_;  ///< not owned; a camera leaves it when disabled or gone
+    std::uint64_t hierarchyChanges_ = 0;
+    std::uint64_t watchedChanges_ = 0;
+    std::uint64_t colliderSettingsChanges_ = 0;
 
     std::vector<ObjectSlot> objects_;
     std::vector<std::uint32_t> freeObjects_;

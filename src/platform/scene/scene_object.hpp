@@ -61,8 +61,6 @@ public:
     /// Moves the object under `parent` (nullptr: a root of its scene), keeping its world pose
     /// when `keepWorldPose`.
     void setParent(SceneObject* parent, bool keepWorldPose = true);
-    /// Counts every move of any object to another parent in the process (physics rebuilds on it).
-    [[nodiscard]] static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
     // Components -----------------------------------------------------------------------------
     [[nodiscard]] std::span<const std::unique_ptr<Component>> components() const { return components_; }
@@ -100,7 +98,6 @@ private:
     ObjectHandle handle_;
     std::uint64_t serial_ = 0;
     std::string fileId_;
-    static inline std::uint64_t hierarchyChanges_ = 0;
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace platform {
@@ -54,7 +55,7 @@ void Transform::touch() {
 
 void Transform::markWorldChanged() {
     ++worldVersion_;
-    if (watched_) ++watchedChanges_;
+    if (watched_) ++owner_.runtime().watchedChanges_;
     for (SceneObject* child : owner_.children()) child->transform().markWorldChanged();
 }
 

@@ -59,10 +59,10 @@ public:
     /// Bumps the world version of this transform and of every transform below it.
     void markWorldChanged();
 
-    /// A watched transform (one that physics follows) counts its world changes in one
-    /// process-wide counter, so that a frame in which none moved costs physics nothing.
+    /// A watched transform (one that physics follows) counts its world changes in its runtime's
+    /// counter (Runtime::watchedTransformChanges), so that a frame in which none moved costs
+    /// physics nothing.
     void setWatched(bool watched) { watched_ = watched; }
-    [[nodiscard]] static std::uint64_t watchedChanges() { return watchedChanges_; }
 
     static glm::quat quatFromEuler(glm::vec3 degrees);
     static glm::vec3 eulerFromQuat(glm::quat q);
@@ -77,7 +77,6 @@ private:
     std::uint32_t version_ = 0;
     std::uint32_t worldVersion_ = 0;
     bool watched_ = false;
-    static inline std::uint64_t watchedChanges_ = 0;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/ui/ui_graphics.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"

@@ -9,14 +9,20 @@
 // (0: the width decides, 1: the height decides) on a logarithmic scale, so a layer authored for
 // 1280 x 720 fills a 1920 x 1080 screen at factor 1.5.
 //
-// The screen size is the one shared setting cameras use (Camera::screenSize(), pixels).
+// The screen is that of the layer's runtime (Runtime::screenSize(), pixels), the one its cameras
+// project onto.
+//
+// A runtime's enabled layers are listed in InterfaceLayers (kept as layers are enabled and
+// disabled), which gives them in draw order to whatever draws them.
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/scene/component_class.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace platform {
 
@@ -50,10 +56,11 @@ public:
     [[nodiscard]] float scaleFactor() const;
     /// The screen in layer units: the size of the layer's root rectangle.
     [[nodiscard]] glm::vec2 sizeInUnits() const;
-    /// The shared screen size, pixels.
-    [[nodiscard]] static glm::vec2 screenSize();
+    /// Its runtime's screen size, pixels.
+    [[nodiscard]] glm::vec2 screenSize() const;
 
     void onEnabled() override;
+    void onDisabled() override;
 
 private:
     std::int16_t drawOrder_ = 0;  ///< a scene file holding a value out of this range is refused
@@ -62,6 +69,36 @@ private:
     glm::vec2 referenceResolution_{800.0f, 600.0f};
     float match_ = 0.0f;
 };
+
+/// The enabled interface layers of a runtime. Pointers stay valid until the layer is disabled or
+/// destroyed; read the list afresh each frame.
+class InterfaceLayers final : public RuntimeModule {
+public:
+    explicit InterfaceLayers(Runtime& runtime) : runtime_(runtime) {}
+
+    [[nodiscard]] static InterfaceLayers& of(Runtime& runtime) {
+        return runtime.module<InterfaceLayers>();
+    }
+
+    /// In the order they were enabled.
+    [[nodiscard]] const std::vector<InterfaceLayer*>& enabled() const { return layers_; }
+
+    /// The layers drawn, into `out` (emptied first; its storage is kept, so a steady frame
+    /// allocates nothing): those of the loaded scenes, one per object (the first enabled of its
+    /// components), in ascending draw order; equal orders in scene order, that is roots by their
+    /// creation, then depth first through each tree in hierarchy order (a parent before its
+    /// children, children in their order).
+    void inDrawOrder(std::vector<const InterfaceLayer*>& out) const;
+
+private:
+    friend class InterfaceLayer;
+    Runtime& runtime_;
+    std::vector<InterfaceLayer*> layers_;
+};
+
+/// Whether `a` comes before `b` in scene order (see InterfaceLayers::inDrawOrder); false for the
+/// same object.
+[[nodiscard]] bool precedesInSceneOrder(const SceneObject& a, const SceneObject& b);
 
 /// The nearest layer at or above `object` (the layer whose tree the object's rectangle lives in),
 /// enabled or not; nullptr when the object is under no layer.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/ui/ui_layer.hpp"
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 
 namespace platform {
@@ -103,7 +104,7 @@ std::optional<Rect> screenRectOf(const SceneObject& object) {
     const auto r = layerRectOf(object);
     if (!r) return std::nullopt;
     const float s = layer->scaleFactor();
-    const float screenHeight = InterfaceLayer::screenSize().y;
+    const float screenHeight = layer->screenSize().y;
     return Rect{glm::vec2(r->min.x * s, screenHeight - r->max().y * s), r->size * s};
 }
 

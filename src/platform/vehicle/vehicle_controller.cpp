@@ -7,6 +7,7 @@
 // vehicle was built on before every step, and stands still otherwise until the next frame step
 // rebuilds the vehicle.
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 
 #include <btBulletDynamicsCommon.h>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/field_codec.hpp"
 
 namespace platform {

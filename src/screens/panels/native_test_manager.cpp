@@ -1,5 +1,6 @@
 #include "screens/panels/native_test_manager.hpp"
 
+#include "platform/scene/class_needs.hpp"
 #include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/field_codec.hpp"

@@ -1,4 +1,4 @@
-// Cameras: rays through screen points, the shared screen size, the enabled list, and ray casts
+// Cameras: rays through screen points, the runtime's screen size, its enabled list, and ray casts
 // from every enabled camera.
 
 #include <gtest/gtest.h>
@@ -55,9 +55,9 @@ TEST(Camera, ScreenPointToRayAtTheCentreAndCorners) {
     // Turned 90 degrees about Y (looking along +X, right is -Z) on a square screen.
     cam.transform().setEulerAngles({0, 90, 0});
     cam.transform().setPosition({1, 2, 3});
-    EXPECT_FALSE(Camera::setScreenSize(0, 800));
-    EXPECT_EQ(Camera::screenSize(), glm::ivec2(1280, 720));
-    ASSERT_TRUE(Camera::setScreenSize(800, 800));
+    EXPECT_FALSE(w.rt().setScreenSize(0, 800));
+    EXPECT_EQ(w.rt().screenSize(), glm::ivec2(1280, 720));
+    ASSERT_TRUE(w.rt().setScreenSize(800, 800));
     expectVec(cam.screenPointToRay(400, 400).direction, {1, 0, 0});
     expectVec(cam.screenPointToRay(400, 400).origin, {1.3f, 2, 3});
     expectVec(cam.screenPointToRay(800, 0).direction, {0.77460f, 0.44721f, -0.44721f});
@@ -69,28 +69,28 @@ TEST(Camera, ANewRuntimeStartsWithTheDefaultScreenAndNoCameras) {
     {
         TestWorld w;
         makeCamera(w.rt(), "Cam", {0, 0, 0}, {0, 0, 0});
-        ASSERT_TRUE(Camera::setScreenSize(640, 480));
-        EXPECT_EQ(Camera::enabledCameras().size(), 1u);
+        ASSERT_TRUE(w.rt().setScreenSize(640, 480));
+        EXPECT_EQ(w.rt().enabledCameras().size(), 1u);
     }
     TestWorld w;
-    EXPECT_EQ(Camera::screenSize(), glm::ivec2(1280, 720));
-    EXPECT_TRUE(Camera::enabledCameras().empty());
+    EXPECT_EQ(w.rt().screenSize(), glm::ivec2(1280, 720));
+    EXPECT_TRUE(w.rt().enabledCameras().empty());
 }
 
 TEST(Camera, EnabledCamerasKeepEnableOrder) {
     TestWorld w;
     Camera& a = makeCamera(w.rt(), "A", {0, 0, 0}, {0, 0, 0});
     Camera& b = makeCamera(w.rt(), "B", {0, 0, 0}, {0, 0, 0});
-    EXPECT_EQ(Camera::enabledCameras(), (std::vector<Camera*>{&a, &b}));
+    EXPECT_EQ(w.rt().enabledCameras(), (std::vector<Camera*>{&a, &b}));
     a.setEnabled(false);
-    EXPECT_EQ(Camera::enabledCameras(), (std::vector<Camera*>{&b}));
+    EXPECT_EQ(w.rt().enabledCameras(), (std::vector<Camera*>{&b}));
     a.setEnabled(true);
-    EXPECT_EQ(Camera::enabledCameras(), (std::vector<Camera*>{&b, &a}));
+    EXPECT_EQ(w.rt().enabledCameras(), (std::vector<Camera*>{&b, &a}));
     b.object().setActive(false);
-    EXPECT_EQ(Camera::enabledCameras(), (std::vector<Camera*>{&a}));
+    EXPECT_EQ(w.rt().enabledCameras(), (std::vector<Camera*>{&a}));
     w.rt().destroy(a.object());
     w.frames(1);
-    EXPECT_TRUE(Camera::enabledCameras().empty());
+    EXPECT_TRUE(w.rt().enabledCameras().empty());
 }
 
 TEST(Camera, RaysFromEveryEnabledCameraHitWhatTheySee) {
@@ -107,14 +107,14 @@ TEST(Camera, RaysFromEveryEnabledCameraHitWhatTheySee) {
     w.frames(1);
 
     std::vector<std::string> hits;
-    for (Camera* cam : Camera::enabledCameras())
+    for (Camera* cam : w.rt().enabledCameras())
         if (auto hit = physicsOf(rt).raycast(cam->screenPointToRay(640, 360), 10.0f))
             hits.push_back(cam->object().name() + ">" + hit->object().name());
     EXPECT_EQ(hits, (std::vector<std::string>{"Front>Target", "Side>Target"}));
 
     // Off to the side of the screen, the same cameras miss.
     hits.clear();
-    for (Camera* cam : Camera::enabledCameras())
+    for (Camera* cam : w.rt().enabledCameras())
         if (auto hit = physicsOf(rt).raycast(cam->screenPointToRay(10, 10), 10.0f))
             hits.push_back(hit->object().name());
     EXPECT_TRUE(hits.empty());

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
+#include <vector>
 
 #include <unistd.h>
 
@@ -185,6 +187,23 @@ TEST(Handle, ReferencesFromAnEarlierRuntimeDoNotResolveInALaterOne) {
     EXPECT_EQ(rb.handle().index, cref.handle().index);
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(cref.get(), nullptr);
+}
+
+TEST(Runtime, ARuntimeMadeWhereAnEndedOneWasHasASerialOfItsOwn) {
+    // Made in the same storage and the same world index, each runtime still has a new serial.
+    alignas(platform::Runtime) unsigned char storage[sizeof(platform::Runtime)];
+    std::vector<std::uint64_t> serials;
+    for (int i = 0; i < 3; ++i) {
+        auto* rt = new (storage) platform::Runtime(platform::headlessServices());
+        serials.push_back(rt->serial());
+        EXPECT_EQ(static_cast<void*>(rt), static_cast<void*>(storage));
+        rt->~Runtime();
+    }
+    EXPECT_GT(serials[0], 0u);
+    EXPECT_LT(serials[0], serials[1]);
+    EXPECT_LT(serials[1], serials[2]);
+    TestWorld alongside;
+    EXPECT_GT(alongside.rt().serial(), serials[2]);
 }
 
 TEST(Hierarchy, RefusedMovesAndUnknownClassesSayWhyAndChangeNothing) {

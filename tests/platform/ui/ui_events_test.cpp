@@ -27,7 +27,7 @@ namespace {
 /// recorder, over Under's top-left quarter.
 struct Screen {
     explicit Screen(Runtime& rt) {
-        EXPECT_TRUE(Camera::setScreenSize(1280, 720));
+        EXPECT_TRUE(rt.setScreenSize(1280, 720));
         low = &makeLayer(rt, "Low", 0);
         high = &makeLayer(rt, "High", 5);
         SceneObject& lowRoot = low->object();

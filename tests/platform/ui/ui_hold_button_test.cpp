@@ -37,7 +37,7 @@ struct Controls {
     HoldButton* gas = nullptr;
 
     Controls() {
-        EXPECT_TRUE(Camera::setScreenSize(1280, 720));
+        EXPECT_TRUE(w.rt().setScreenSize(1280, 720));
         Runtime& rt = w.rt();
         SceneObject& layer = makeLayer(rt, "Canvas", 0).object();
         panel = &makeElement(rt, layer, "Panel", {0, 0}, {1280, 720});

@@ -74,7 +74,7 @@ TEST(RectLayout, BuildersAndAnchorsAtTwoScreenSizes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen.x);
-        ASSERT_TRUE(Camera::setScreenSize(c.screen.x, c.screen.y));
+        ASSERT_TRUE(w.rt().setScreenSize(c.screen.x, c.screen.y));
         EXPECT_FLOAT_EQ(l.layer->scaleFactor(), c.scale);
         expectRect(l.panel->screenRect(), c.panel);
         expectRect(l.button->screenRect(), c.button);
@@ -89,7 +89,7 @@ TEST(RectLayout, BuildersAndAnchorsAtTwoScreenSizes) {
 
 TEST(RectLayout, SizeAlongAxisKeepsAnchorsAndGrowsAboutThePivot) {
     TestWorld w;
-    ASSERT_TRUE(Camera::setScreenSize(1280, 720));
+    ASSERT_TRUE(w.rt().setScreenSize(1280, 720));
     Layout l(w.rt());
     // A stretched frame set to 300 wide keeps its anchors and its centre.
     l.frame->setSizeAlongAxis(RectAxis::Horizontal, 300);
@@ -116,7 +116,7 @@ TEST(RectLayout, SizeAlongAxisKeepsAnchorsAndGrowsAboutThePivot) {
 
 TEST(InterfaceLayer, ScaleModesAndDrawOrderRange) {
     TestWorld w;
-    ASSERT_TRUE(Camera::setScreenSize(1600, 720));
+    ASSERT_TRUE(w.rt().setScreenSize(1600, 720));
     InterfaceLayer& layer = cargo_test::makeLayer(w.rt(), "Canvas", 0);
     EXPECT_FLOAT_EQ(layer.scaleFactor(), 1.0f);
     layer.setConstantScaleFactor(2.0f);
