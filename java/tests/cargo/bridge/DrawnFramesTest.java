@@ -33,7 +33,8 @@ public final class DrawnFramesTest {
         Session.LogRecorder log = new Session.LogRecorder();
         GameBridge.setLogListener(log);
         GameBridge.setHost(new RecordingHost());
-        EglTestContext.Picture[] beforeLoss = {null};
+        // The fourth and fifth frames of a game whose context is never lost.
+        EglTestContext.Picture[] beforeLoss = {null, null};
 
         Check.test("with no GL context a frame runs the game, draws nothing and says so once", () -> {
             Check.isTrue(!EglTestContext.anyContextCurrent(), "no context is current to begin with");
@@ -58,6 +59,8 @@ public final class DrawnFramesTest {
                 String why = EglTestContext.mismatch(picture, reference);
                 Check.isTrue(why == null, "the picture matches menu_main.png: " + why);
                 beforeLoss[0] = picture;
+                GameBridge.frame(Session.FRAME);
+                beforeLoss[1] = context.read();
                 Check.equal(0L, log.count(NO_CONTEXT), "lines saying that frames are not drawn");
                 GameBridge.stop();
             }
@@ -81,10 +84,10 @@ public final class DrawnFramesTest {
                         "pixels that differ from the same frame drawn with no loss");
                 String why = EglTestContext.mismatch(picture, reference);
                 Check.isTrue(why == null, "the picture matches menu_main.png: " + why);
-                // Drawing goes on in the new context.
+                // Drawing goes on in the new context: the camera orbits on as without a loss.
                 GameBridge.frame(Session.FRAME);
-                Check.isTrue(EglTestContext.mismatch(second.read(), picture) == null,
-                        "the frame after it is still the menu");
+                Check.equal(0L, EglTestContext.differing(second.read(), beforeLoss[1]),
+                        "pixels of the frame after it that differ from the same frame with no loss");
                 GameBridge.stop();  // the renderer's objects of the second context are deleted
                 Check.isTrue(second.current(), "the app's context is still current after stop");
             }
