@@ -10,7 +10,10 @@
 // Each frame is timed from the call of GameBridge.frame (the game's step and the drawing) to the
 // end of glFinish; the figure is the median over 300 frames after the intro and 30 more to warm
 // up. It is compared with the desktop renderer's render-fps-gameplay, measured in the same run
-// by render_fps_bench (--only gameplay --no-two-cores) in a child process before the JVM starts.
+// by render_fps_bench (--only gameplay --no-two-cores) in a child process, in turns with the
+// bridge's timed frames (three rounds, the medians compared). The process's CPU time per frame
+// of both sides is printed beside the figures: it moves less than the frame rate when other work
+// shares the machine.
 // Allocations are counted on this thread alone (the JVM's compiler and collector threads
 // allocate as they please) over 30 more frames, each one's call stack looked up: those made in
 // the GL driver are reported apart from the program's own, which are the figure.
@@ -127,20 +130,29 @@ bool startGame(const std::filesystem::path& assets, const std::filesystem::path&
     return !failed(e, "GameBridge.start");
 }
 
-/// render-fps-gameplay of the desktop renderer, from render_fps_bench in a child process; 0
-/// when it gave none.
-double desktopGameplayFps() {
+/// The desktop renderer's gameplay run: render-fps-gameplay and its CPU time per frame.
+struct Desktop {
+    double fps = 0.0;
+    double cpuMsPerFrame = 0.0;
+};
+
+/// render_fps_bench's gameplay run in a child process; fps 0 when it gave none.
+Desktop desktopGameplay() {
     const std::string command =
         std::string("'") + CARGO_RENDER_FPS_BENCH + "' --only gameplay --no-two-cores";
     FILE* child = popen(command.c_str(), "r");
-    if (!child) return 0.0;
-    double fps = 0.0;
+    if (!child) return {};
+    Desktop d;
     char line[512];
     while (std::fgets(line, sizeof line, child)) {
         double value = 0.0;
-        if (std::sscanf(line, "figure render-fps-gameplay = %lf", &value) == 1) fps = value;
+        if (std::sscanf(line, "figure render-fps-gameplay = %lf", &value) == 1) d.fps = value;
+        // "render-fps-gameplay 92.4 fps (goal >= 120, 28.60 ms of CPU a frame), ..."
+        (void)std::sscanf(line, "render-fps-gameplay %lf fps (goal >= 120, %lf ms", &value,
+                          &d.cpuMsPerFrame);
     }
-    return pclose(child) == 0 ? fps : 0.0;
+    if (pclose(child) != 0) d.fps = 0.0;
+    return d;
 }
 
 struct Result {
@@ -281,7 +293,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() /
         ("cargo-jni-frame-draw-bench-" + std::to_string(::getpid()));
     std::optional<Result> result;
-    std::vector<double> bridge, desktop;
+    std::vector<double> bridge, desktop, desktopCpu;
     try {
         makeAssetRoot(folder / "assets");
         // The app's context: OpenGL ES 3.0, current on this thread, the game thread.
@@ -294,8 +306,11 @@ int main(int argc, char** argv) {
         // Rounds of the two sides in turn, so that both see the machine as it is then.
         for (int round = 0; ok && round < kRounds; ++round) {
             if (baseline) {
-                const double fps = desktopGameplayFps();
-                if (fps > 0.0) desktop.push_back(fps);
+                const Desktop d = desktopGameplay();
+                if (d.fps > 0.0) {
+                    desktop.push_back(d.fps);
+                    desktopCpu.push_back(d.cpuMsPerFrame);
+                }
             }
             const std::optional<double> fps = frames.timed(allocations);
             ok = fps.has_value();
@@ -326,6 +341,10 @@ int main(int argc, char** argv) {
 
     const Result& r = *result;
     const double desktopFps = median(desktop);
+    if (!desktop.empty())
+        std::printf("render-fps-gameplay in this run: %.1f fps, %.2f ms of CPU a frame (medians of "
+                    "%zu runs); GameBridge.frame: %.1f fps, %.2f ms of CPU a frame\n",
+                    desktopFps, median(desktopCpu), desktop.size(), r.fps, r.cpuMsPerFrame);
     std::printf("jni-frame-draw-fps %.1f fps (%.2f ms of CPU a frame; goal >= 90 %% of the desktop renderer's "
                 "render-fps-gameplay, %.1f fps in this run); allocations per frame %.2f (goal 0), "
                 "%.1f more in the GL driver; this thread's allocations per timed frame, the "
