@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/more_game.hpp"
+#include "game/level_failed.hpp"
 #include "game/menu_manager.hpp"
 #include "platform/scene/class_needs.hpp"
 #include "platform/services/device_services.hpp"
@@ -178,7 +179,22 @@ platform::Sequence GamePlayManager::ChangeCamPositions() {
 
 void GamePlayManager::onTriggerEntered(platform::Collider& other) {
     const platform::SceneObject& entered = other.object();
+    if (entered.compareTag("luggage")) cargoInFailureZone_ = true;
     if (entered.compareTag("Player") || entered.compareTag("luggage")) startSequence("LevelFail", LevelFail());
+}
+
+bool GamePlayManager::cargoLost() const {
+    if (cargoInFailureZone_) return true;
+    bool lost = false;
+    runtime().forEachObject([&](platform::SceneObject& o, bool sceneLoaded) {
+        if (lost || !sceneLoaded) return;
+        for (const auto& c : o.components())
+            if (const auto* detector = dynamic_cast<const LevelFailed*>(c.get()); detector && detector->cargoLost()) {
+                lost = true;
+                return;
+            }
+    });
+    return lost;
 }
 
 platform::Sequence GamePlayManager::LevelFail() {

@@ -50,6 +50,11 @@ public:
     void Home();
     void OpenURL(std::string URL);
 
+    /// Whether the game counts the level's cargo as lost: a cargo piece (tag "luggage") has
+    /// entered the failure zone, or touched a cargo loss detector (LevelFailed) of the loaded
+    /// scenes, since this scene was loaded. It walks the scene: not for every frame.
+    [[nodiscard]] bool cargoLost() const;
+
     void onStarted() override;
     void onTriggerEntered(platform::Collider& other) override;
 
@@ -62,6 +67,8 @@ private:
     /// (and says so) when the choice is not one of this scene's levels.
     [[nodiscard]] std::size_t chooseLevel();
     [[nodiscard]] std::size_t chooseCar();
+
+    bool cargoInFailureZone_ = false;
 };
 
 }  // namespace game

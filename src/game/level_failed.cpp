@@ -27,7 +27,9 @@ void LevelFailed::onStarted() {
 }
 
 void LevelFailed::onCollisionEntered(const platform::Collision& collision) {
-    if (collision.object && collision.object->compareTag("luggage")) startSequence("LevelFail", LevelFail());
+    if (!collision.object || !collision.object->compareTag("luggage")) return;
+    cargoLost_ = true;
+    startSequence("LevelFail", LevelFail());
 }
 
 platform::Sequence LevelFailed::LevelFail() {

@@ -24,8 +24,13 @@ public:
     void onStarted() override;
     void onCollisionEntered(const platform::Collision& collision) override;
 
+    /// A cargo piece has touched this detector since it was made: the cargo is lost.
+    [[nodiscard]] bool cargoLost() const { return cargoLost_; }
+
 private:
     platform::Sequence LevelFail();
+
+    bool cargoLost_ = false;
 };
 
 }  // namespace game

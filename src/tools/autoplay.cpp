@@ -35,8 +35,6 @@ constexpr double kStepLimitSeconds = 10.0;
 /// How hard the autopilot speeds up and brakes, m/s²: gently enough that a load held by friction
 /// alone stays on the bed.
 constexpr float kCarefulAcceleration = 2.0f;
-/// A cargo piece further than this from the vehicle (metres) has fallen off.
-constexpr float kCargoOnBoardMetres = 3.0f;
 
 /// Why autoplay cannot go on.
 class Stuck : public std::runtime_error {
@@ -144,12 +142,6 @@ const SceneObject* taggedBelow(const SceneObject& root, std::string_view tag) {
     return nullptr;
 }
 
-void collectTagged(const SceneObject& root, std::string_view tag,
-                   std::vector<const SceneObject*>& out) {
-    if (root.compareTag(tag)) out.push_back(&root);
-    for (const SceneObject* child : root.children()) collectTagged(*child, tag, out);
-}
-
 // The menu
 // -----------------------------------------------------------------------------------------
 
@@ -242,15 +234,10 @@ LevelRun startLevel(Driver& d, int level, int vehicle) {
     return run;
 }
 
-bool cargoOnBoard(const LevelRun& run) {
+/// The level's cargo was loaded and the game counts none of it as lost.
+bool cargoOnBoard(const LevelRun& run, const game::GamePlayManager& manager) {
     if (!run.cargo) return true;  // a level with no cargo keeps what it has: nothing
-    if (!run.cargo->activeInHierarchy()) return false;
-    std::vector<const SceneObject*> pieces;
-    collectTagged(*run.cargo, "luggage", pieces);
-    const glm::vec3 at = run.vehicle->transform().position();
-    for (const SceneObject* piece : pieces)
-        if (glm::distance(piece->transform().position(), at) > kCargoOnBoardMetres) return false;
-    return true;
+    return run.cargo->activeInHierarchy() && !manager.cargoLost();
 }
 
 /// Drives the level to its end and goes back to the menu: Next after a completion, Home after
@@ -277,7 +264,7 @@ LevelResult playLevel(Driver& d, int level, const AutoplaySettings& settings) {
         // A piece that falls now still fails the level: watch the half second to the silence.
         d.until([] { return false; }, 0.6);
     }
-    result.cargoKept = cargoOnBoard(run) && !shown(manager->failPanel);
+    result.cargoKept = cargoOnBoard(run, *manager);
     result.completed =
         handler->rotateCamera && shown(handler->completePanel) && !shown(manager->failPanel);
     if (result.reason.empty() && !result.completed)

@@ -51,6 +51,8 @@ struct LevelResult {
     double seconds = 0.0;
     /// The level was driven (false when it could not be chosen or started).
     bool played = false;
+    /// The level's cargo was loaded and the game counts none of it lost (a piece in the failure
+    /// zone or against a cargo loss detector: GamePlayManager::cargoLost).
     bool cargoKept = false;
     bool completed = false;
     /// Host calls made from the level's choice to the return to the menu.

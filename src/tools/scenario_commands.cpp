@@ -14,6 +14,7 @@
 #include "tools/scenario_commands_screenshot.hpp"
 #include "tools/scenario_parser.hpp"
 #include "tools/scenario_world.hpp"
+#include "tools/value_match.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scene/class_registry.hpp"
 #include "platform/scene/component.hpp"
@@ -225,7 +226,6 @@ CommandResult needTarget(ScenarioWorld& world, const std::string& word, SceneObj
 
 namespace {
 
-constexpr double kTolerance = 0.0001;
 /// Slack when summing frame durations, so 174 frames of 1/60 s make 2.9 s.
 constexpr double kTimeSlack = 1e-9;
 
@@ -523,7 +523,7 @@ CommandResult runExpectPref(ScenarioWorld& world, std::span<const std::string> a
 }
 
 CommandResult compareNumber(const std::string& what, double wanted, double got) {
-    if (std::fabs(got - wanted) <= kTolerance) return std::nullopt;
+    if (std::fabs(got - wanted) <= kValueTolerance) return std::nullopt;
     return failure(what + " " + numberText(wanted), numberText(got));
 }
 
@@ -561,8 +561,9 @@ CommandResult runExpectField(ScenarioWorld& world, std::span<const std::string> 
         return failure("a component " + inQuotes(className) + " on " + inQuotes(args[0]), "none");
     const platform::FieldInfo* field = component->classInfo().findField(fieldName);
     if (!field) return failure(className + " with a field " + inQuotes(fieldName), "no such field");
-    if (field->matches(*component, args[2])) return std::nullopt;
-    return failure(args[1] + " = " + inQuotes(args[2]), inQuotes(field->display(*component)));
+    const platform::ClassValue value = field->value(*component);
+    if (valueMatches(value, args[2])) return std::nullopt;
+    return failure(args[1] + " = " + inQuotes(args[2]), inQuotes(value.text));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "tools/scenario_parser.hpp"
 #include "tools/scenario_world.hpp"
+#include "tools/value_match.hpp"
 #include "platform/scene/class_registry.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -169,7 +170,7 @@ CommandResult runExpectResult(ScenarioWorld& world, std::span<const std::string>
     if (!call.result)
         return failure(call.operation + " to return " + inQuotes(args[0]),
                        "nothing (it returns no value)");
-    if (call.result->matches(args[0])) return std::nullopt;
+    if (valueMatches(*call.result, args[0])) return std::nullopt;
     return failure(call.operation + " to return " + inQuotes(args[0]), inQuotes(call.result->text));
 }
 
@@ -186,7 +187,7 @@ CommandResult runExpectClassField(ScenarioWorld& world, std::span<const std::str
                                      : "none (it has " + listed(names) + ")");
     }
     const platform::ClassValue value = field->value();
-    if (value.matches(args[2])) return std::nullopt;
+    if (valueMatches(value, args[2])) return std::nullopt;
     return failure(info->name + "." + field->name + " = " + inQuotes(args[2]),
                    inQuotes(value.text));
 }

@@ -12,6 +12,7 @@
 #include "tools/scenario_world.hpp"
 #include "tools/temporary_folder.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace {
 
@@ -28,12 +29,14 @@ protected:
         world_ = std::make_unique<tools::ScenarioWorld>(s);
     }
 
-    tools::AutoplayReport play(std::vector<int> levels, int vehicle) {
+    tools::AutoplayReport play(std::vector<int> levels, int vehicle,
+                               const tools::FrameRunner& runFrame = [](session::Session& game) {
+                                   game.step();
+                               }) {
         tools::AutoplaySettings settings;
         settings.levels = std::move(levels);
         settings.vehicle = vehicle;
-        return tools::autoplay(
-            *world_, settings, [](session::Session& game) { game.step(); }, progress_);
+        return tools::autoplay(*world_, settings, runFrame, progress_);
     }
 
     tools::TemporaryFolder folder_;
@@ -65,6 +68,31 @@ TEST_F(AutoplayTest, UnlocksTheVehicleByTheRewardVideoAndCompletesEachLevelInTur
     EXPECT_EQ(world_->runtime().activeScene().buildIndex, 0);
     EXPECT_EQ(progress_.str(),
               tools::describe(report.levels[0]) + "\n" + tools::describe(report.levels[1]) + "\n");
+}
+
+TEST_F(AutoplayTest, CargoTheGameCountsLostIsReportedLost) {
+    // Once the cargo is loaded, one of its pieces is put into the gameplay manager's failure
+    // zone, as if it had fallen off the road.
+    bool dropped = false;
+    const tools::AutoplayReport report = play({1}, 0, [&](session::Session& game) {
+        game.step();
+        platform::Runtime& rt = game.runtime();
+        if (dropped || rt.activeScene().buildIndex != 1) return;
+        platform::SceneObject* piece = rt.findActiveWithTag("luggage");
+        platform::SceneObject* zone = rt.findPath("GamePlayManager");
+        if (!piece || !zone) return;
+        piece->transform().setPosition(zone->transform().position());
+        dropped = true;
+    });
+    ASSERT_TRUE(dropped);
+    ASSERT_EQ(report.error, "");
+    ASSERT_EQ(report.levels.size(), 1u);
+    const tools::LevelResult& r = report.levels[0];
+    SCOPED_TRACE(tools::describe(r));
+    EXPECT_TRUE(r.played);
+    EXPECT_FALSE(r.cargoKept);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.reason, "the level failed");
 }
 
 TEST_F(AutoplayTest, WhatCannotBePlayedIsReportedWithoutAPlay) {

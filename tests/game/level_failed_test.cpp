@@ -1,5 +1,6 @@
 // The cargo loss detector on the fixture's Floor: cargo landing on it fails the level without a
-// host call and without touching the vehicle's collider; anything else is ignored.
+// host call and without touching the vehicle's collider, and the game counts the cargo lost;
+// anything else is ignored.
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,13 @@ TEST(CargoLoss, CargoOnTheFloorFailsTheLevelQuietlyAndKeepsTheCollider) {
     dropOnFloor(w, "Luggage").transform().setPosition({-42, 2, -2});  // tags match exactly
     w.seconds(3);
     EXPECT_FALSE(w.active("FailPanel"));
+    EXPECT_FALSE(w.manager().cargoLost());
     dropOnFloor(w, "luggage").transform().setPosition({-38, 2, -2});
     w.seconds(0.9);  // lands after about 0.5 s; the panel follows 1.5 s later
     EXPECT_FALSE(w.active("FailPanel"));
+    // The game counts the cargo lost from the touch on, the detector and the level's manager.
+    EXPECT_TRUE(w.at("Floor").getComponent<game::LevelFailed>()->cargoLost());
+    EXPECT_TRUE(w.manager().cargoLost());
     w.seconds(1.5);
     EXPECT_TRUE(w.active("FailPanel"));
     EXPECT_FALSE(w.active("GameplayPanel"));

@@ -148,6 +148,7 @@ TEST(FailureZone, TheVehicleFallingInFailsTheLevelAndDisablesItsCollider) {
     EXPECT_TRUE(w.body("Car0").isKinematic());
     EXPECT_FALSE(w.at("Car0").getComponent<BoxCollider>()->enabled());
     EXPECT_EQ(w.rt().timeScale(), 1.0f);
+    EXPECT_FALSE(w.manager().cargoLost());  // the vehicle, not its cargo
 }
 
 TEST(FailureZone, CargoFailsTheLevelOtherObjectsDoNot) {
@@ -161,8 +162,10 @@ TEST(FailureZone, CargoFailsTheLevelOtherObjectsDoNot) {
     w.seconds(3);
     EXPECT_EQ(w.hostCount("ShowADOnFinish"), 0u);
     EXPECT_FALSE(w.active("FailPanel"));
+    EXPECT_FALSE(w.manager().cargoLost());
     dropBox(w, "luggage");
     ASSERT_TRUE(w.runUntil([&] { return w.hostCount("ShowADOnFinish") == 1; }));
+    EXPECT_TRUE(w.manager().cargoLost());  // as it enters, before the fail panel
     w.seconds(1.6);
     EXPECT_TRUE(w.active("FailPanel"));
     EXPECT_TRUE(w.body("Car0").isKinematic());

@@ -1,6 +1,8 @@
 # Compiles one line, `#include "HEADER"`, with the include folders a target offers to the code
 # that links it, and checks the outcome: EXPECT=found (the header is reachable) or EXPECT=hidden
-# (the compiler finds no such header: g++ and clang word that differently). Run as
+# (the compiler finds no such header: g++ and clang word that differently); EXPECT=without_json
+# (it compiles, and nothing it includes, however deep, is the whole JSON library; its forward
+# declarations are allowed) or EXPECT=with_json (it compiles and does include the library). Run as
 #   cmake -DCOMPILER=... -DINCLUDES="a;b" -DHEADER=... -DEXPECT=... -DWORK=... -P check_include.cmake
 file(MAKE_DIRECTORY ${WORK})
 string(MAKE_C_IDENTIFIER "${HEADER}" stem)
@@ -8,11 +10,53 @@ set(source ${WORK}/${stem}.cpp)
 file(WRITE ${source} "#include \"${HEADER}\"\n")
 set(flags "")
 foreach(dir IN LISTS INCLUDES)
-  list(APPEND flags -I${dir})
+  if(dir)
+    list(APPEND flags -I${dir})
+  endif()
 endforeach()
-execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${source}
+set(list_includes "")
+if(EXPECT MATCHES "_json$")
+  set(list_includes -H)  # every header opened, one a line, on the error stream
+endif()
+execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${list_includes} ${flags} ${source}
                 RESULT_VARIABLE result ERROR_VARIABLE errors)
-if(EXPECT STREQUAL "found")
+if(EXPECT MATCHES "_json$")
+  # -H writes one line per header opened, its depth in dots: ". a.hpp", ".. b.hpp" (b from a).
+  string(REPLACE ";" "," text "${errors}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(messages "")
+  set(chain "")
+  set(reached FALSE)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^(\\.+) ")
+      string(APPEND messages "${line}\n")
+      continue()
+    endif()
+    if(reached)
+      continue()
+    endif()
+    # Keep the path from the top to this header: drop what is as deep or deeper than it.
+    string(LENGTH "${CMAKE_MATCH_1}" depth)
+    list(LENGTH chain kept)
+    while(kept GREATER_EQUAL depth)
+      list(REMOVE_AT chain -1)
+      list(LENGTH chain kept)
+    endwhile()
+    list(APPEND chain "${line}")
+    if(line MATCHES "nlohmann/json\\.hpp$")
+      set(reached TRUE)
+    endif()
+  endforeach()
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${HEADER} should compile here:\n${messages}")
+  endif()
+  if(EXPECT STREQUAL "without_json" AND reached)
+    list(JOIN chain "\n" shown)
+    message(FATAL_ERROR "${HEADER} reaches the whole JSON library through:\n${shown}")
+  elseif(EXPECT STREQUAL "with_json" AND NOT reached)
+    message(FATAL_ERROR "${HEADER} should include the JSON library, and the check should see it")
+  endif()
+elseif(EXPECT STREQUAL "found")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${HEADER} should be reachable here:\n${errors}")
   endif()

@@ -35,10 +35,6 @@ void ClassRegistry::resetAllStatics() const {
         if (c->resetStatics) c->resetStatics();
 }
 
-bool ClassValue::matches(std::string_view expected) const {
-    return number ? detail::numberMatches(*number, expected) : text == expected;
-}
-
 namespace detail {
 std::optional<double> parseFloatArg(std::string_view s) {
     if (s.empty()) return std::nullopt;

@@ -60,12 +60,14 @@ class SceneObject;
 
 // Class-level members ------------------------------------------------------------------------
 
-/// A value a class-level operation returned or a class-level field holds, as a scenario compares
-/// it: "true"/"false", a text, an object's name ("none" for an empty reference), or a number.
+/// A value as the engine shows it: what a class-level operation returned, what a class-level
+/// field or a component's field holds. `text` is its readable form: "true"/"false", a text, an
+/// object's name ("none" for an empty reference), a number, an enumeration value's name. How a
+/// scenario line compares it with the value it expects is the scenario runner's business.
 struct ClassValue {
     std::string text;
-    std::optional<double> number;  ///< set for numbers, which compare within 0.0001
-    [[nodiscard]] bool matches(std::string_view expected) const;
+    std::optional<double> number;     ///< set for numbers
+    std::optional<int> enumNumber{};  ///< set for enumeration values: the number behind the name
 };
 
 /// Finds the scene objects that the words of a class-level call name.
@@ -115,8 +117,8 @@ struct FieldInfo {
     void (*write)(const Component&, nlohmann::json&, FieldWriteContext&) = nullptr;
     /// The value as text: numbers in decimal, an object reference as the object's name or "none".
     std::string (*display)(const Component&) = nullptr;
-    /// Compares with a text as the scenario runner writes it (numbers within 0.0001).
-    bool (*matches)(const Component&, std::string_view expected) = nullptr;
+    /// The value with that text and, for numbers and enumerations, the number it holds.
+    ClassValue (*value)(const Component&) = nullptr;
 };
 
 struct ClassInfo {

@@ -1,7 +1,7 @@
 #pragma once
 // The builders of a class's class-level members (see class_registry.hpp): operations and static
 // events, with the conversions from a scenario's words to their parameters and from their
-// results to the text a scenario compares. It needs no JSON, so every component header can have
+// results to readable values (ClassValue). It needs no JSON, so every component header can have
 // it; class-level fields are shown through their field codec, so their builder (classField) is
 // defined in field_codec.hpp, which the files that describe fields include.
 

@@ -54,11 +54,6 @@ double floatToJson(float v) {
     return d;
 }
 
-bool numberMatches(double actual, std::string_view expected) {
-    auto v = parseFloatArg(expected);
-    return v && std::abs(actual - *v) <= 0.0001;
-}
-
 std::string objectDisplayName(const SceneObject* o) { return o ? o->name() : "none"; }
 
 SceneObject* objectOf(Component* c) { return c ? &c->object() : nullptr; }

@@ -48,7 +48,6 @@ namespace detail {
 /// A float as JSON: the double nearest its shortest decimal text, so files read "0.1", not
 /// "0.10000000149011612", and read back to the same float.
 [[nodiscard]] double floatToJson(float v);
-[[nodiscard]] bool numberMatches(double actual, std::string_view expected);
 [[nodiscard]] SceneObject* objectOf(Component* c);
 [[nodiscard]] const std::string& fileIdOf(const Component* c);
 [[nodiscard]] const char* registeredName(const ClassInfo& info);
@@ -95,9 +94,6 @@ struct FieldCodec<I> {
     }
     static void write(const I& v, nlohmann::json& j, FieldWriteContext&) { j = v; }
     static std::string display(const I& v) { return std::to_string(v); }
-    static bool matches(const I& v, std::string_view e) {
-        return detail::numberMatches(static_cast<double>(v), e);
-    }
 };
 
 template <std::floating_point F> struct FieldCodec<F> {
@@ -116,7 +112,6 @@ template <std::floating_point F> struct FieldCodec<F> {
             j = v;
     }
     static std::string display(const F& v) { return detail::formatNumber(v); }
-    static bool matches(const F& v, std::string_view e) { return detail::numberMatches(v, e); }
 };
 
 template <> struct FieldCodec<std::string> {
@@ -167,9 +162,6 @@ template <FieldEnum E> struct FieldCodec<E> {
         for (const EnumEntry& e : enumEntries(E{}))
             if (static_cast<int>(v) == e.value) return e.name;
         return std::to_string(static_cast<int>(v));
-    }
-    static bool matches(const E& v, std::string_view e) {
-        return display(v) == e || std::to_string(static_cast<int>(v)) == e;
     }
     /// "Clamp = 0, Loop = 1": the values an author may write, by name or by number.
     static std::string numbered() {
@@ -360,12 +352,17 @@ template <class C, auto Member> std::string displayField(const Component& c) {
     using V = typename MemberTraits<decltype(Member)>::Type;
     return FieldCodec<V>::display(member<C, Member>(c));
 }
-template <class C, auto Member> bool matchField(const Component& c, std::string_view expected) {
-    using V = typename MemberTraits<decltype(Member)>::Type;
-    if constexpr (requires(const V& v) { FieldCodec<V>::matches(v, expected); })
-        return FieldCodec<V>::matches(member<C, Member>(c), expected);
+/// A value's readable form, with the number it holds when it is a number or an enumeration value.
+template <class V> ClassValue readableValue(const V& v) {
+    if constexpr (FieldEnum<V>)
+        return ClassValue{FieldCodec<V>::display(v), std::nullopt, static_cast<int>(v)};
+    else if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
+        return ClassValue{FieldCodec<V>::display(v), static_cast<double>(v)};
     else
-        return FieldCodec<V>::display(member<C, Member>(c)) == expected;
+        return ClassValue{FieldCodec<V>::display(v), std::nullopt};
+}
+template <class C, auto Member> ClassValue fieldValue(const Component& c) {
+    return readableValue(member<C, Member>(c));
 }
 }  // namespace detail
 
@@ -381,7 +378,7 @@ ClassBuilder<T>& ClassBuilder<T>::field(std::string fieldName) {
     f.read = &detail::readField<T, Member>;
     f.write = &detail::writeField<T, Member>;
     f.display = &detail::displayField<T, Member>;
-    f.matches = &detail::matchField<T, Member>;
+    f.value = &detail::fieldValue<T, Member>;
     info_.fields.push_back(std::move(f));
     return *this;
 }
@@ -391,12 +388,7 @@ ClassBuilder<T>& ClassBuilder<T>::field(std::string fieldName) {
 namespace detail {
 template <auto Variable>
 ClassValue classFieldValue() {
-    using V = std::remove_cv_t<std::remove_pointer_t<decltype(Variable)>>;
-    const V& v = *Variable;
-    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
-        return ClassValue{FieldCodec<V>::display(v), static_cast<double>(v)};
-    else
-        return textValue(FieldCodec<V>::display(v));
+    return readableValue(*Variable);
 }
 }  // namespace detail
 

@@ -80,7 +80,7 @@ TEST(Fields, EachTypeReadsWritesAndShows) {
         const FieldInfo& f = fieldNamed(c.field);
         EXPECT_EQ(f.typeName, c.typeName);
         EXPECT_EQ(f.display(*s.all), c.shown);
-        EXPECT_TRUE(f.matches(*s.all, c.shown));
+        EXPECT_EQ(f.value(*s.all).text, c.shown);
         const json saved = sceneToJson(s.scene);
         EXPECT_EQ(saved["objects"][0]["components"][0]["fields"][c.field], c.written);
         // What was written reads back to the same value.
@@ -90,17 +90,33 @@ TEST(Fields, EachTypeReadsWritesAndShows) {
     }
 }
 
-TEST(Fields, NumbersMatchWithinTolerance) {
+TEST(Fields, NumbersAndEnumerationsShowTheNumberTheyHold) {
     registerClasses();
-    TestWorld w;
-    Staged s(w, "speed", 0.3);
-    const FieldInfo& f = fieldNamed("speed");
-    EXPECT_TRUE(f.matches(*s.all, "0.30004"));
-    EXPECT_FALSE(f.matches(*s.all, "0.301"));
-    EXPECT_FALSE(f.matches(*s.all, "fast"));
-    s.all->mode = Mode::Blink;
-    EXPECT_TRUE(fieldNamed("mode").matches(*s.all, "Blink"));
-    EXPECT_TRUE(fieldNamed("mode").matches(*s.all, "5"));
+    struct Case {
+        std::string field;
+        json value;
+        std::string text;
+        std::optional<double> number;
+        std::optional<int> enumNumber;
+    };
+    const std::vector<Case> cases = {
+        {"count", -42, "-42", -42.0, std::nullopt},
+        {"speed", 0.3, "0.3", static_cast<double>(0.3f), std::nullopt},
+        {"mode", "Blink", "Blink", std::nullopt, 5},
+        {"flag", true, "true", std::nullopt, std::nullopt},
+        {"text", "12", "12", std::nullopt, std::nullopt},
+        {"target", "b", "B", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + " = " + c.value.dump());
+        TestWorld w;
+        Staged s(w, c.field, c.value);
+        ASSERT_NE(s.all, nullptr);
+        const ClassValue v = fieldNamed(c.field).value(*s.all);
+        EXPECT_EQ(v.text, c.text);
+        EXPECT_EQ(v.number, c.number);
+        EXPECT_EQ(v.enumNumber, c.enumNumber);
+    }
 }
 
 TEST(Fields, ReferenceToAnObjectOutsideTheSceneIsWrittenAsNull) {
