@@ -42,6 +42,9 @@ std::atomic<bool> g_splitting{false};
 std::atomic<std::uint64_t> g_ownAllocations{0};
 std::atomic<std::uint64_t> g_driverAllocations{0};
 thread_local bool t_inSplit = false;  // backtrace() may allocate the first time round
+// The calling thread's share of the two counts, for code that runs beside others' threads.
+thread_local std::uint64_t t_ownAllocations = 0;
+thread_local std::uint64_t t_driverAllocations = 0;
 // The calling thread's own count (initial-exec TLS of the program: reading it allocates nothing).
 thread_local std::uint64_t t_allocations = 0;
 
@@ -60,6 +63,7 @@ void split() {
     bool driver = false;
     for (int i = 1; i < n && !driver; ++i) driver = inDriver(frames[i]);
     (driver ? g_driverAllocations : g_ownAllocations).fetch_add(1, std::memory_order_relaxed);
+    ++(driver ? t_driverAllocations : t_ownAllocations);
     t_inSplit = false;
 }
 
@@ -389,5 +393,9 @@ DriverAllocationSplit::~DriverAllocationSplit() { g_splitting = false; }
 
 std::uint64_t DriverAllocationSplit::own() const noexcept { return g_ownAllocations.load(); }
 std::uint64_t DriverAllocationSplit::driver() const noexcept { return g_driverAllocations.load(); }
+std::uint64_t DriverAllocationSplit::ownOnThisThread() const noexcept { return t_ownAllocations; }
+std::uint64_t DriverAllocationSplit::driverOnThisThread() const noexcept {
+    return t_driverAllocations;
+}
 
 }  // namespace bench

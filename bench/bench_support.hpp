@@ -69,6 +69,9 @@ public:
     DriverAllocationSplit& operator=(const DriverAllocationSplit&) = delete;
     [[nodiscard]] std::uint64_t own() const noexcept;
     [[nodiscard]] std::uint64_t driver() const noexcept;
+    /// The same two counts for the calling thread's allocations alone.
+    [[nodiscard]] std::uint64_t ownOnThisThread() const noexcept;
+    [[nodiscard]] std::uint64_t driverOnThisThread() const noexcept;
 };
 
 /// A figure of two or more sides measured by interleaving them finely: in each of `rounds`

@@ -40,10 +40,12 @@ def _warehouse():
 
 
 def _containers():
-    """Stacked shipping containers on one side of the yard."""
+    """Stacked shipping containers on one side of the yard. Turned lengthwise along z, each is
+    6 m long: containers on the ground stand 20 cm apart, as boxes that overlapped would share
+    side faces and flicker where they meet."""
     stacks = []
-    spots = [(-15, 4, 0), (-15, 7, 0), (-15, 4, 1), (-15, 10, 0), (15, -3, 0), (15, 0, 0),
-             (15, -3, 1)]
+    spots = [(-15, 1, 0), (-15, 7.2, 0), (-15, 1, 1), (-15, 13.4, 0), (15, -3.1, 0),
+             (15, 3.1, 0), (15, -3.1, 1)]
     for i, (x, z, level) in enumerate(spots):
         stacks.append(shape(f'Container{i + 1}', 'Box', (x, 1.3 + 2.6 * level, z),
                             (6, 2.6, 2.5), CONTAINERS[i % len(CONTAINERS)],

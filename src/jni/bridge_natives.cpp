@@ -86,6 +86,10 @@ void JNICALL frame(JNIEnv* env, jclass, jdouble seconds) {
     guardedVoid(env, "frame", [&](GameBridge& b) { b.frame(seconds); });
 }
 
+void JNICALL surfaceCreated(JNIEnv* env, jclass) {
+    guardedVoid(env, "surfaceCreated", [&](GameBridge& b) { b.surfaceCreated(); });
+}
+
 void JNICALL touch(JNIEnv* env, jclass, jint id, jint phase, jfloat x, jfloat y) {
     guardedVoid(env, "touch", [&](GameBridge& b) { b.touch(id, phase, x, y); });
 }
@@ -144,7 +148,7 @@ bool registerGameBridgeNatives(JNIEnv* env) {
         if (jthrowable e = takeException(env)) env->DeleteLocalRef(e);
         return false;
     }
-    const std::array<JNINativeMethod, 13> methods = {{
+    const std::array<JNINativeMethod, 14> methods = {{
         {text("setHost"), text("(Ljava/lang/Object;)V"), reinterpret_cast<void*>(&setHost)},
         {text("setLogListener"), text("(Lcargo/bridge/GameBridge$LogListener;)V"),
          reinterpret_cast<void*>(&setLogListener)},
@@ -154,6 +158,7 @@ bool registerGameBridgeNatives(JNIEnv* env) {
         {text("start"), text("(Ljava/lang/String;Ljava/lang/String;II)V"),
          reinterpret_cast<void*>(&start)},
         {text("frame"), text("(D)V"), reinterpret_cast<void*>(&frame)},
+        {text("surfaceCreated"), text("()V"), reinterpret_cast<void*>(&surfaceCreated)},
         {text("touch"), text("(IIFF)V"), reinterpret_cast<void*>(&touch)},
         {text("key"), text("(IZ)V"), reinterpret_cast<void*>(&key)},
         {text("resize"), text("(II)V"), reinterpret_cast<void*>(&resize)},

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/cargo_game.hpp"
+#include "jni/current_egl.hpp"
 #include "platform/audio/pcm_stream.hpp"
 #include "platform/audio/pull_audio_output.hpp"
 #include "platform/input/input.hpp"
@@ -177,6 +178,7 @@ void GameBridge::start(const std::string& assetRoot, const std::string& prefsPat
         host_->setLog(nullptr);
         throw IllegalArgument("GameBridge.start: " + error);
     }
+    game->attachDrawer(&drawer_);
     store_ = std::move(store);
     game_ = std::move(game);
     background_ = BackgroundHold{};
@@ -188,6 +190,10 @@ void GameBridge::frame(double seconds) {
         throw IllegalArgument("GameBridge.frame: a frame lasts a positive number of seconds, not " +
                               std::to_string(seconds));
     game_->step(seconds);
+}
+
+void GameBridge::surfaceCreated() {
+    drawer_.surfaceCreated();
 }
 
 int GameBridge::pullAudio(JNIEnv* env, jshortArray pcm) {
@@ -255,6 +261,8 @@ void GameBridge::resume() {
 
 void GameBridge::stop() {
     sound_->close();  // the reader hears nothing of the game that ends
+    if (game_) game_->attachDrawer(nullptr);
+    drawer_.release();
     game_.reset();
     store_.reset();  // commits what is still pending and closes the store
     host_->setLog(nullptr);
@@ -280,7 +288,10 @@ int GameBridge::run(const std::vector<std::string>& args) {
     hooks.logSinks.push_back(logSink_);
     hooks.answers = &answers_;
     answers_.open();
+    // A --screenshot makes a GL context of its own current on this thread, the app's GL thread.
+    const EglCurrent appContext = saveEgl();
     const int code = app::runCargoGame(static_cast<int>(argv.size()), argv.data(), hooks);
+    restoreEgl(appContext);
     answers_.close();
     host_->setLog(nullptr);
     return code;

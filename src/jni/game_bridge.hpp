@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "jni/app_context_drawer.hpp"
 #include "jni/background_hold.hpp"
 #include "jni/host_answer_queue.hpp"
 #include "jni/java_host.hpp"
@@ -83,9 +84,14 @@ public:
     /// the resources under `assetRoot`/resources, and loads build index 0 for a screen of
     /// `width` x `height` pixels.
     void start(const std::string& assetRoot, const std::string& prefsPath, int width, int height);
-    /// Hands over the host's answers, then runs one frame of `seconds` of real time and brings
-    /// the mixer up to it (its sound goes to pullAudio).
+    /// Hands over the host's answers, then runs one frame of `seconds` of real time, brings the
+    /// mixer up to it (its sound goes to pullAudio) and draws it into the GL context current on
+    /// the calling thread, if any (AppContextDrawer).
     void frame(double seconds);
+    /// The app's GL context was made anew (GLSurfaceView.Renderer.onSurfaceCreated) and is
+    /// current now: the renderer makes its GL objects again in it, touching none of the old
+    /// one's. Also before start (a surface made before the game), where it changes nothing.
+    void surfaceCreated();
     void touch(int id, int phase, float x, float y);
     /// `code` is an Android key code (KeyEvent.KEYCODE_*); keys the game has no use for are
     /// ignored.
@@ -95,7 +101,9 @@ public:
     void pause();
     void resume();
     void stop();
-    /// The command line of cargo-game (without the program name); returns its exit code.
+    /// The command line of cargo-game (without the program name); returns its exit code. A
+    /// --screenshot draws on a GL context of the run's own; whatever EGL context the calling
+    /// thread had current is current again afterwards.
     int run(const std::vector<std::string>& args);
 
     /// Marks the calling thread as the game thread (binding it when none is bound) for the
@@ -133,6 +141,8 @@ private:
     // Declared after the store: it goes first, while the services it holds still exist.
     std::unique_ptr<session::Session> game_;
     BackgroundHold background_;
+    /// Draws the started game's frames in the app's GL context; its renderer ends with the game.
+    AppContextDrawer drawer_;
 };
 
 /// The process's bridge; null until the library is loaded.

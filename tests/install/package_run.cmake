@@ -2,10 +2,13 @@
 # folder (dpkg -x): the package declares its dependencies, holds a desktop entry and an icon, and
 # the unpacked game checks its scenes and plays a scenario on its packaged assets.
 #
-#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSCENARIO=<file.scn> [-DEMULATOR=<a|b>]
-#         -P package_run.cmake
-# The package is of the build's architecture (cargo-game_VERSION_ARCH.deb: amd64, or arm64 from
-# the cross build); EMULATOR, words separated by "|", goes in front of the unpacked game.
+#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSCENARIO=<file.scn> -DWINDOW=ON|OFF
+#         [-DEMULATOR=<a|b>] -P package_run.cmake
+#
+# WINDOW tells whether the build has the desktop window: the game then depends on SDL2, and
+# without it (the phone's build) it must not. The package is of the build's architecture
+# (cargo-game_VERSION_ARCH.deb: amd64, or arm64 from the cross build); EMULATOR, words separated
+# by "|", goes in front of the unpacked game.
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/root")
@@ -18,7 +21,16 @@ endif()
 list(GET debs 0 deb)
 
 execute_process(COMMAND dpkg-deb -f "${deb}" Depends OUTPUT_VARIABLE depends)
-foreach(needed libsdl2-2.0-0 libsqlite3-0 libbullet fonts-wqy-microhei)
+set(needs libsqlite3-0 libbullet fonts-wqy-microhei)
+if(WINDOW)
+  list(APPEND needs libsdl2-2.0-0)
+else()
+  string(FIND "${depends}" "libsdl2" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the package of a build without the window depends on SDL2: ${depends}")
+  endif()
+endif()
+foreach(needed IN LISTS needs)
   string(FIND "${depends}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package does not depend on ${needed}: ${depends}")

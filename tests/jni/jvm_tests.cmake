@@ -25,6 +25,17 @@ cargo_jvm_test(answers AnswersTest)
 cargo_jvm_test(end_to_end EndToEndTest)
 # The game's sound pulled from a second thread, as an app's audio writer pulls it.
 cargo_jvm_test(audio_pull AudioPullTest)
+# The frames drawn into the app's GL ES context, lost and made anew: the test helper library
+# plays the app's GLSurfaceView (an EGL context with no display, current on the game thread).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(EGL_TEST_EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(EGL_TEST_STB REQUIRED IMPORTED_TARGET stb)
+add_library(cargo_egl_test SHARED ${CMAKE_CURRENT_SOURCE_DIR}/jni/egl_test_context.cpp)
+target_include_directories(cargo_egl_test PRIVATE ${JNI_INCLUDE_DIRS})
+target_link_libraries(cargo_egl_test PRIVATE PkgConfig::EGL_TEST_EPOXY PkgConfig::EGL_TEST_STB)
+set_target_properties(cargo_egl_test PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+add_dependencies(cargo_bridge_tests cargo_egl_test)
+cargo_jvm_test(drawn_frames DrawnFramesTest ${CMAKE_CURRENT_BINARY_DIR}/jvm_pictures)
 cargo_jvm_test(host_methods HostMethodsTest ${CMAKE_SOURCE_DIR}/src)
 cargo_jvm_test(host_protocol_page HostProtocolPageTest ${CMAKE_SOURCE_DIR}/src
                ${CMAKE_SOURCE_DIR}/docs/host-protocol.md)

@@ -76,8 +76,22 @@ public final class GameBridge {
      */
     public static native void start(String assetRoot, String prefsPath, int width, int height);
 
-    /** Runs one frame that lasts {@code seconds} of real time (host answers are taken first). */
+    /**
+     * Runs one frame that lasts {@code seconds} of real time (host answers are taken first) and
+     * draws it: the scene and its interface, into the framebuffer bound now in the OpenGL ES 3.0
+     * context current on the calling thread (a GLSurfaceView's, in onDrawFrame), at the size of
+     * {@link #start} or the last {@link #resize}. Where no GL context is current the frame runs
+     * and draws nothing, and the game's log says so once.
+     */
     public static native void frame(double seconds);
+
+    /**
+     * The app's GL context is new (GLSurfaceView.Renderer.onSurfaceCreated, on the game thread,
+     * with the new context current): what the game drew with lived in the old one, and is made
+     * again in this one on the next {@link #frame}; nothing of the old context is touched. May
+     * be called before {@link #start}.
+     */
+    public static native void surfaceCreated();
 
     /** A touch in screen pixels from the top-left corner; phase is one of TOUCH_*. */
     public static native void touch(int id, int phase, float x, float y);
@@ -85,6 +99,8 @@ public final class GameBridge {
     /** An Android key code (android.view.KeyEvent.KEYCODE_*); BACK counts as Escape. */
     public static native void key(int code, boolean down);
 
+    /** The screen's new size in pixels (GLSurfaceView.Renderer.onSurfaceChanged): the frames
+     * after it lay out and draw at it. */
     public static native void resize(int width, int height);
 
     /**

@@ -141,6 +141,7 @@ public final class HostCallsTest {
                     new Call("touch", () -> GameBridge.touch(0, GameBridge.TOUCH_BEGAN, 1f, 1f)),
                     new Call("key", () -> GameBridge.key(29, true)),
                     new Call("resize", () -> GameBridge.resize(640, 480)),
+                    new Call("surfaceCreated", GameBridge::surfaceCreated),
                     new Call("pause", GameBridge::pause),
                     new Call("resume", GameBridge::resume),
                     new Call("stop", GameBridge::stop),
