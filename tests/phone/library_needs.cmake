@@ -11,7 +11,10 @@
 #
 # The page's list is the section headed SECTION below: every line "- `name`..." is one library,
 # named without its ".so" and version (the versions are the platform's); the dynamic loader,
-# named per processor (ld-linux-x86-64.so.2, ld-linux-aarch64.so.1), is listed as `ld-linux`.
+# named per processor (ld-linux-x86-64.so.2, ld-linux-aarch64.so.1), is listed as `ld-linux`. The
+# loader loads every library, named or not: a library names it only where it calls the loader by
+# name (x86-64's __tls_get_addr); on ARM64 thread-local storage goes through descriptors the
+# loader fills in, and there is no entry. Listed, the loader counts as linked either way.
 
 cmake_policy(VERSION 3.25)
 
@@ -183,6 +186,9 @@ foreach(entry IN LISTS needed)
   endif()
   list(APPEND linked "${base}")
 endforeach()
+if("ld-linux" IN_LIST listed AND NOT "ld-linux" IN_LIST linked)
+  list(APPEND linked ld-linux)
+endif()
 foreach(base IN LISTS linked)
   if(NOT base IN_LIST listed)
     string(APPEND faults "\n  ${name} needs ${base}, which ${page_name} does not list under \"${SECTION}\"")
