@@ -128,7 +128,20 @@ platform::Sequence CarCollision::PickupLuggage() {
                              "\": no active object tagged \"Goods\" at the pickup point; the cargo is loaded all the same");
     }
     setKinematic(false);
-    if (platform::SceneObject* cargo = cargoFor(MenuManager::levelNumber)) cargo->setActive(true);
+    if (platform::SceneObject* cargo = cargoFor(MenuManager::levelNumber)) {
+        cargo->setActive(true);
+        // The loaded pose of each piece, which Resume() puts it back to.
+        loadedPieces_.clear();
+        std::vector<platform::SceneObject*> open{cargo};
+        while (!open.empty()) {
+            platform::SceneObject* o = open.back();
+            open.pop_back();
+            if (o->compareTag("luggage"))
+                loadedPieces_.push_back({platform::ObjectRef(*o), o->transform().localPosition(),
+                                         o->transform().localRotation()});
+            for (platform::SceneObject* child : o->children()) open.push_back(child);
+        }
+    }
 }
 
 platform::Sequence CarCollision::LevelComplete() {
@@ -175,9 +188,28 @@ void CarCollision::Resume() {
         runtime().log().info("CarCollision on \"" + object().name() + "\": no resume point passed yet; " +
                              (point ? "continuing from the level's start point" : "continuing where the vehicle stands"));
     }
-    if (!point) return;
-    transform().setPosition(point->transform().position());
-    transform().setRotation(point->transform().rotation());
+    if (point) {
+        transform().setPosition(point->transform().position());
+        transform().setRotation(point->transform().rotation());
+    }
+    (void)reloadCargo();
+}
+
+bool CarCollision::reloadCargo() {
+    bool any = false;
+    for (const LoadedPiece& loaded : loadedPieces_) {
+        platform::SceneObject* piece = loaded.piece.get();
+        if (!piece) continue;  // destroyed since: nothing to put back
+        any = true;
+        // Placed by code: physics starts a dynamic body placed anew from rest.
+        piece->transform().setLocalPosition(loaded.localPosition);
+        piece->transform().setLocalRotation(loaded.localRotation);
+        if (auto* body = piece->getComponent<platform::RigidBody>()) {
+            body->setVelocity(glm::vec3(0.0f));
+            body->setAngularVelocity(glm::vec3(0.0f));
+        }
+    }
+    return any;
 }
 
 }  // namespace game

@@ -6,6 +6,11 @@
 // holds it still or releases it through its rigid body's kinematic flag, moves it, and switches
 // scene objects on and off.
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <vector>
+
 #include "platform/scene/component_class.hpp"
 
 namespace platform {
@@ -39,8 +44,15 @@ public:
     static void describe(platform::ClassBuilder<CarCollision>& c);
 
     /// Continue from the last resume point: time runs again, the vehicle is put on the point and
-    /// held for 0.5 s of scaled time.
+    /// held for 0.5 s of scaled time, and the cargo loaded at the pickup is back on it as it was
+    /// loaded, at rest (a load that slid off would otherwise fall beside the vehicle again).
     void Resume();
+
+    /// Puts every piece of the loaded cargo back where the pickup placed it on the vehicle, at
+    /// rest. Returns whether there was any cargo loaded to put back.
+    bool reloadCargo();
+    /// Whether the pickup has loaded cargo onto this vehicle in this level run.
+    [[nodiscard]] bool cargoLoaded() const { return !loadedPieces_.empty(); }
 
     /// Where Resume() puts the vehicle while no resume point has been passed (the level's start
     /// marker, given by the level set-up). Not a scene field.
@@ -62,6 +74,14 @@ private:
     void setKinematic(bool kinematic);
 
     platform::ObjectRef startPoint_;
+
+    /// A cargo piece as the pickup placed it: its pose in its parent's frame.
+    struct LoadedPiece {
+        platform::ObjectRef piece;
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    std::vector<LoadedPiece> loadedPieces_;  ///< filled when the cargo is loaded
 };
 
 }  // namespace game

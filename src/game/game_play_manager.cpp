@@ -197,6 +197,15 @@ bool GamePlayManager::cargoLost() const {
     return lost;
 }
 
+void GamePlayManager::forgetCargoLoss() {
+    cargoInFailureZone_ = false;
+    runtime().forEachObject([](platform::SceneObject& o, bool sceneLoaded) {
+        if (!sceneLoaded) return;
+        for (const auto& c : o.components())
+            if (auto* detector = dynamic_cast<LevelFailed*>(c.get())) detector->forgetCargoLoss();
+    });
+}
+
 platform::Sequence GamePlayManager::LevelFail() {
     ads::MoreGame::ShowADOnFinish();
     co_await platform::waitSeconds(1.5);
@@ -235,6 +244,8 @@ void GamePlayManager::Resume() {
 void GamePlayManager::Continue() {
     if (CarCollision* handler = carCollision.get()) {
         handler->Resume();
+        // The vehicle carries its cargo again, as it was loaded: what was lost is lost no more.
+        if (handler->cargoLoaded()) forgetCargoLoss();
     } else {
         runtime().log().info("GamePlayManager: Continue has no vehicle to put back; time runs again");
         runtime().setTimeScale(1.0f);

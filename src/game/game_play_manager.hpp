@@ -52,7 +52,8 @@ public:
 
     /// Whether the game counts the level's cargo as lost: a cargo piece (tag "luggage") has
     /// entered the failure zone, or touched a cargo loss detector (LevelFailed) of the loaded
-    /// scenes, since this scene was loaded. It walks the scene: not for every frame.
+    /// scenes, since this scene was loaded or the player last continued with the cargo put back
+    /// on the vehicle. It walks the scene: not for every frame.
     [[nodiscard]] bool cargoLost() const;
 
     void onStarted() override;
@@ -67,6 +68,8 @@ private:
     /// (and says so) when the choice is not one of this scene's levels.
     [[nodiscard]] std::size_t chooseLevel();
     [[nodiscard]] std::size_t chooseCar();
+    /// Clears the records of lost cargo, this manager's and its scene's detectors'.
+    void forgetCargoLoss();
 
     bool cargoInFailureZone_ = false;
 };

@@ -26,6 +26,8 @@ public:
 
     /// A cargo piece has touched this detector since it was made: the cargo is lost.
     [[nodiscard]] bool cargoLost() const { return cargoLost_; }
+    /// The lost cargo is back on the vehicle (the player continued): no loss counts any more.
+    void forgetCargoLoss() { cargoLost_ = false; }
 
 private:
     platform::Sequence LevelFail();
