@@ -23,6 +23,11 @@ bool closesLine(char32_t c) {
     constexpr std::u32string_view kClosing = U"，。、；：！？）》」』】〉”’,.;:!?)]}";
     return kClosing.find(c) != std::u32string_view::npos;
 }
+/// Opening punctuation stays on the line of the character after it: no line ends with it.
+bool opensLine(char32_t c) {
+    constexpr std::u32string_view kOpening = U"（《「『【〈“‘([{";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
 }  // namespace
 
 void TextLayout::pushLine(std::size_t begin, std::size_t end) {
@@ -74,9 +79,10 @@ int TextLayout::layout(GlyphAtlas& atlas, std::string_view text, const TextStyle
             x = 0.0f;
             for (std::size_t k = begin; k < i; ++k) x += items_[k].glyph->advance;
         }
-        if (breaksFreely(item.cp) && i > begin && !closesLine(item.cp)) breakAt = i;
+        if (breaksFreely(item.cp) && i > begin && !closesLine(item.cp) && !opensLine(items_[i - 1].cp))
+            breakAt = i;
         x += advance;
-        if (isSpace(item.cp) || breaksFreely(item.cp)) breakAt = i + 1;
+        if ((isSpace(item.cp) || breaksFreely(item.cp)) && !opensLine(item.cp)) breakAt = i + 1;
     }
     pushLine(begin, items_.size());
 

@@ -1,5 +1,5 @@
 // Text layout with the game's default font: where lines break (spaces, between CJK characters,
-// never before closing punctuation), which lines a short box cuts, and where the nine
+// never before closing punctuation nor after opening punctuation), which lines a short box cuts, and where the nine
 // alignments put the block.
 
 #include <gtest/gtest.h>
@@ -85,6 +85,26 @@ TEST_F(TextLayoutTest, ClosingPunctuationNeverOpensALine) {
     ASSERT_EQ(laid.lines, 2);
     ASSERT_GE(laid.quads.size(), 7u);
     EXPECT_LT(laid.quads[4].min.y, laid.quads[5].min.y) << "the comma went to the second line";
+}
+
+TEST_F(TextLayoutTest, OpeningPunctuationNeverEndsALine) {
+    render::TextStyle style;
+    style.pixelSize = 16;
+    // Four characters fit: the quotation mark fourth would end the line, so it opens the next one
+    // with the character it belongs to; a plain fourth character stays on the first line.
+    struct Case {
+        const char* text;
+        std::size_t firstOfSecondLine;
+    } cases[] = {{"中文中《后面》", 3}, {"中文中“后面”", 3}, {"中文中文后面", 4}, {"中文（（后面", 2}};
+    for (const Case& c : cases) {
+        const Laid laid = lay(c.text, {{0, 0}, {64.5f, 400}}, style);
+        ASSERT_EQ(laid.lines, 2) << c.text;
+        ASSERT_GT(laid.quads.size(), c.firstOfSecondLine) << c.text;
+        const float second = laid.quads[c.firstOfSecondLine].min.y;
+        EXPECT_LT(laid.quads[c.firstOfSecondLine - 1].min.y, second) << c.text;
+        for (std::size_t q = c.firstOfSecondLine; q < laid.quads.size(); ++q)
+            EXPECT_GE(laid.quads[q].min.y, second - 1.0f) << c.text << " glyph " << q;
+    }
 }
 
 TEST_F(TextLayoutTest, TheNineAlignmentsPlaceTheBlockInTheBox) {
