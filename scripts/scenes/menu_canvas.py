@@ -156,13 +156,18 @@ def _settings():
                  {'class': 'ActiveSwitch'},
                  children=[ui('Text', rect(stretch=True), text('开', 22, INK))],
                  ident='musicOnMark')
+    # The green face lies over a grey one and follows the switch as the 开 mark does.
     switch = ui('MusicSwitch', rect(anchor=(1, 1), pos=(-30, -28), size=(150, 56)),
                 image(_darker(GREEN)),
                 {'class': 'Toggle',
                  'fields': {'isOn': True,
-                            'onValueChanged': [bind('musicOnMark', 'SetActive')]}},
+                            'onValueChanged': [bind('musicOnMark', 'SetActive'),
+                                               bind('musicOnFace', 'SetActive')]}},
                 ident='musicSwitch',
-                children=[ui('Face', rect(stretch=True, size=(-8, -8)), image(GREEN)),
+                children=[ui('OffFace', rect(stretch=True, size=(-8, -8)),
+                             image(srgb(0.36, 0.37, 0.4, 1))),
+                          ui('Face', rect(stretch=True, size=(-8, -8)), image(GREEN),
+                             {'class': 'ActiveSwitch'}, ident='musicOnFace'),
                           ui('Caption', rect(anchor=(0, 0.5), pos=(14, 0), size=(80, 50)),
                              text('音乐', 30, WHITE, align='MiddleLeft', outline=INK)),
                           off_mark, on_mark])
@@ -170,9 +175,12 @@ def _settings():
                 image(srgb(0.16, 0.17, 0.2, 0.9)),
                 {'class': 'Slider', 'fields': {'minValue': 0, 'maxValue': 10, 'value': 6,
                                                'wholeNumbers': True}},
-                {'class': 'SliderFill', 'fields': {'fill': 'volumeFill'}},
+                {'class': 'SliderFill', 'fields': {'fill': 'volumeFill', 'handle': 'volumeHandle'}},
                 ident='volumeSlider',
-                children=[ui('Fill', rect(stretch=True), image(GOLD), ident='volumeFill')])
+                children=[ui('Fill', rect(stretch=True), image(GOLD), ident='volumeFill'),
+                          ui('Handle', rect(size=(22, 40)), image(WHITE),
+                             children=[ui('Grip', rect(stretch=True, size=(-8, -8)), image(GOLD))],
+                             ident='volumeHandle')])
     label = ui('VolumeLabel', rect(anchor=(1, 1), pos=(-30, -138), size=(240, 36)),
                text('音量：6', 28, WHITE, align='MiddleRight', outline=INK), ident='volumeLabel')
     backdrop = ui('Backdrop', rect(anchor=(1, 1), pos=(-16, -16), size=(270, 166)),

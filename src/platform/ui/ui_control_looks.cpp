@@ -33,7 +33,7 @@ void InteractableLook::lateStep() {
 }
 
 void SliderFill::describe(ClassBuilder<SliderFill>& c) {
-    c.name("SliderFill").field<&SliderFill::fill>("fill");
+    c.name("SliderFill").field<&SliderFill::fill>("fill").field<&SliderFill::handle>("handle");
 }
 
 void SliderFill::onEnabled() {
@@ -48,21 +48,31 @@ void SliderFill::onStarted() {
 
 void SliderFill::lateStep() {
     const Slider* slider = object().getComponent<Slider>();
-    SceneObject* target = fill.get();
-    RectLayout* rect = target ? target->getComponent<RectLayout>() : nullptr;
-    if (!slider || !rect) return;
+    if (!slider) return;
     const float t = slider->normalizedValue();
     if (t == shown_) return;
+    SceneObject* fillObject = fill.get();
+    SceneObject* handleObject = handle.get();
+    RectLayout* rect = fillObject ? fillObject->getComponent<RectLayout>() : nullptr;
+    RectLayout* knob = handleObject ? handleObject->getComponent<RectLayout>() : nullptr;
+    if (!rect && !knob) return;
     shown_ = t;
     glm::vec2 lo{0.0f}, hi{1.0f};
+    glm::vec2 at{0.5f};  // the value's place in the slider's rectangle
     switch (slider->direction) {
-        case SliderDirection::LeftToRight: hi.x = t; break;
-        case SliderDirection::RightToLeft: lo.x = 1.0f - t; break;
-        case SliderDirection::BottomToTop: hi.y = t; break;
-        case SliderDirection::TopToBottom: lo.y = 1.0f - t; break;
+        case SliderDirection::LeftToRight: hi.x = t; at.x = t; break;
+        case SliderDirection::RightToLeft: lo.x = 1.0f - t; at.x = 1.0f - t; break;
+        case SliderDirection::BottomToTop: hi.y = t; at.y = t; break;
+        case SliderDirection::TopToBottom: lo.y = 1.0f - t; at.y = 1.0f - t; break;
     }
-    rect->anchorMin = lo;
-    rect->anchorMax = hi;
+    if (rect) {
+        rect->anchorMin = lo;
+        rect->anchorMax = hi;
+    }
+    if (knob) {
+        knob->anchorMin = at;
+        knob->anchorMax = at;
+    }
 }
 
 }  // namespace platform

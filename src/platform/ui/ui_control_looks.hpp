@@ -31,6 +31,9 @@ private:
 class SliderFill final : public Component {
 public:
     ObjectRef fill;  ///< an object with a RectLayout inside the slider's rectangle
+    /// Optional: an object with a RectLayout that stands at the value's place along the slider
+    /// (its anchors put there; its size and offset its own), the knob a player drags.
+    ObjectRef handle;
 
     static void describe(ClassBuilder<SliderFill>& c);
     void onEnabled() override;

@@ -58,15 +58,16 @@ TEST(InteractableLook, AppliesTheLookAsItsPanelOpens) {
     EXPECT_TRUE(lock.activeSelf());
 }
 
-TEST(SliderFill, CoversTheSliderUpToItsValueAlongItsDirection) {
+TEST(SliderFill, CoversTheSliderUpToItsValueAndPutsTheHandleThereAlongItsDirection) {
     struct Case {
         SliderDirection direction;
         glm::vec2 min, max;
+        glm::vec2 handleAt, handleAtFull;
     };
-    for (const Case& c : {Case{SliderDirection::LeftToRight, {0, 0}, {0.3f, 1}},
-                          Case{SliderDirection::RightToLeft, {0.7f, 0}, {1, 1}},
-                          Case{SliderDirection::BottomToTop, {0, 0}, {1, 0.3f}},
-                          Case{SliderDirection::TopToBottom, {0, 0.7f}, {1, 1}}}) {
+    for (const Case& c : {Case{SliderDirection::LeftToRight, {0, 0}, {0.3f, 1}, {0.3f, 0.5f}, {1, 0.5f}},
+                          Case{SliderDirection::RightToLeft, {0.7f, 0}, {1, 1}, {0.7f, 0.5f}, {0, 0.5f}},
+                          Case{SliderDirection::BottomToTop, {0, 0}, {1, 0.3f}, {0.5f, 0.3f}, {0.5f, 1}},
+                          Case{SliderDirection::TopToBottom, {0, 0.7f}, {1, 1}, {0.5f, 0.7f}, {0.5f, 0}}}) {
         TestWorld w;
         InterfaceLayer& layer = cargo_test::makeLayer(w.rt(), "Layer", 0);
         SceneObject& o = cargo_test::makeElement(w.rt(), layer.object(), "Volume", {0, 0}, {200, 20});
@@ -76,15 +77,26 @@ TEST(SliderFill, CoversTheSliderUpToItsValueAlongItsDirection) {
         slider.setValue(3);
         SceneObject& fill = w.rt().createObject("Fill", &o);
         auto& rect = fill.addComponent<RectLayout>();
-        o.addComponent<SliderFill>().fill = ObjectRef(fill);
+        SceneObject& handle = w.rt().createObject("Handle", &o);
+        auto& knob = handle.addComponent<RectLayout>();
+        knob.sizeDelta = {12, 24};
+        auto& looks = o.addComponent<SliderFill>();
+        looks.fill = ObjectRef(fill);
+        looks.handle = ObjectRef(handle);
         w.rt().frame();
         EXPECT_NEAR(rect.anchorMin.x, c.min.x, 1e-5f);
         EXPECT_NEAR(rect.anchorMin.y, c.min.y, 1e-5f);
         EXPECT_NEAR(rect.anchorMax.x, c.max.x, 1e-5f);
         EXPECT_NEAR(rect.anchorMax.y, c.max.y, 1e-5f);
+        EXPECT_NEAR(knob.anchorMin.x, c.handleAt.x, 1e-5f);
+        EXPECT_NEAR(knob.anchorMin.y, c.handleAt.y, 1e-5f);
+        EXPECT_EQ(knob.anchorMax, knob.anchorMin);
+        EXPECT_EQ(knob.sizeDelta, glm::vec2(12, 24));  // the handle keeps its own size
         slider.setValue(10);
         w.rt().frame();
         EXPECT_NEAR(rect.anchorMax.x - rect.anchorMin.x, 1.0f, 1e-5f);
         EXPECT_NEAR(rect.anchorMax.y - rect.anchorMin.y, 1.0f, 1e-5f);
+        EXPECT_NEAR(knob.anchorMin.x, c.handleAtFull.x, 1e-5f);
+        EXPECT_NEAR(knob.anchorMin.y, c.handleAtFull.y, 1e-5f);
     }
 }
