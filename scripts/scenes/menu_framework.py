@@ -10,7 +10,10 @@ object name is the one the host answers the real-name check to ("Anti_addiction"
 from framework_panels import INK, card, layer, plain_button
 from scenelib import srgb, image, rect, text, ui
 
-MAIL_GREY = srgb(0.5, 0.5, 0.5, 1)
+# The service e-mail line: light on the dark band under it, with a dark edge, so it reads on any
+# backdrop (the component's own set-up, for a line the scene does not give, is grey on white).
+MAIL_LIGHT = srgb(0.9, 0.92, 0.95, 1)
+MAIL_EDGE = [0.04, 0.05, 0.07, 1]
 EXIT_RED = srgb(0.82, 0.22, 0.2, 1)
 OK_GREEN = srgb(0.24, 0.66, 0.32, 1)
 
@@ -80,11 +83,11 @@ def _service_entries():
                              'fields': {'EmailNum': 'emailText', 'TestValue': '1234567890'}},
                             children=[ui('Text', rect(anchor=(0, 1), size=(400, 24)),
                                          text('客服邮箱：1234567890@service.example.com', 20,
-                                              MAIL_GREY, align='UpperLeft',
+                                              MAIL_LIGHT, align='UpperLeft',
                                               horizontalOverflow='Overflow',
                                               verticalOverflow='Overflow'),
                                          {'class': 'Outline',
-                                          'fields': {'color': [1, 1, 1, 1], 'offset': [2, 2]}},
+                                          'fields': {'color': MAIL_EDGE, 'offset': [2, 2]}},
                                          ident='emailText')])])
     blue = srgb(0.2, 0.5, 0.88, 0.92)
     more = plain_button('QK_MoreGameManager', rect(anchor=(0, 0), pos=(20, 44), size=(160, 58)),
