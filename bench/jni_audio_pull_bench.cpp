@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "bench_support.hpp"
+#include "bridge_jvm.hpp"
 
 namespace {
 
@@ -29,40 +30,16 @@ struct Bridge {
 };
 Bridge g_bridge;
 
-/// Prints what the JVM threw; true when it threw.
 bool failed(JNIEnv* env, const char* what) {
-    if (!env->ExceptionCheck()) return false;
-    std::fprintf(stderr, "jni_audio_pull_bench: %s failed:\n", what);
-    env->ExceptionDescribe();
-    return true;
+    return bench_jvm::failed("jni_audio_pull_bench", env, what);
 }
-
-/// A Java string of a path, made from UTF-16 as the bridge makes its strings.
-jstring javaString(JNIEnv* env, const std::filesystem::path& path) {
-    const std::u16string text = path.u16string();
-    return env->NewString(reinterpret_cast<const jchar*>(text.data()),
-                          static_cast<jsize>(text.size()));
-}
+using bench_jvm::javaString;
 
 /// Starts the JVM and the game; false (said on stderr) when it cannot.
 bool startGame() {
-    std::string classPath = "-Djava.class.path=" CARGO_BRIDGE_JAR;
-    std::string libraryPath = "-Djava.library.path=" CARGO_BRIDGE_LIBRARY_DIR;
-    std::string noSignals = "-Xrs";
-    JavaVMOption options[] = {{classPath.data(), nullptr}, {libraryPath.data(), nullptr},
-                              {noSignals.data(), nullptr}};
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 3;
-    args.options = options;
-    void* env = nullptr;
-    if (JNI_CreateJavaVM(&g_bridge.vm, &env, &args) != JNI_OK) {
-        std::fprintf(stderr, "jni_audio_pull_bench: no JVM starts\n");
+    if (!bench_jvm::startBridge("jni_audio_pull_bench", g_bridge.vm, g_bridge.env, g_bridge.type))
         return false;
-    }
-    JNIEnv* e = g_bridge.env = static_cast<JNIEnv*>(env);
-    g_bridge.type = e->FindClass("cargo/bridge/GameBridge");
-    if (failed(e, "loading cargo.bridge.GameBridge")) return false;
+    JNIEnv* e = g_bridge.env;
     g_bridge.audio = e->GetStaticMethodID(g_bridge.type, "audio", "([S)I");
     g_bridge.frame = e->GetStaticMethodID(g_bridge.type, "frame", "(D)V");
     const jmethodID start = e->GetStaticMethodID(g_bridge.type, "start",

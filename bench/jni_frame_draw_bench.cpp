@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "bridge_jvm.hpp"
 #include "render/egl_context.hpp"
 #include "render/gl.hpp"
 #include "render/image_io.hpp"
@@ -71,17 +72,9 @@ struct Bridge {
 Bridge g_bridge;
 
 bool failed(JNIEnv* env, const char* what) {
-    if (!env->ExceptionCheck()) return false;
-    std::fprintf(stderr, "jni_frame_draw_bench: %s failed:\n", what);
-    env->ExceptionDescribe();
-    return true;
+    return bench_jvm::failed("jni_frame_draw_bench", env, what);
 }
-
-jstring javaString(JNIEnv* env, const std::filesystem::path& path) {
-    const std::u16string text = path.u16string();
-    return env->NewString(reinterpret_cast<const jchar*>(text.data()),
-                          static_cast<jsize>(text.size()));
-}
+using bench_jvm::javaString;
 
 /// The game's assets with the gameplay scene at build index 0, in `root`.
 void makeAssetRoot(const std::filesystem::path& root) {
@@ -99,23 +92,9 @@ void makeAssetRoot(const std::filesystem::path& root) {
 }
 
 bool startGame(const std::filesystem::path& assets, const std::filesystem::path& prefs) {
-    std::string classPath = "-Djava.class.path=" CARGO_BRIDGE_JAR;
-    std::string libraryPath = "-Djava.library.path=" CARGO_BRIDGE_LIBRARY_DIR;
-    std::string noSignals = "-Xrs";
-    JavaVMOption options[] = {{classPath.data(), nullptr}, {libraryPath.data(), nullptr},
-                              {noSignals.data(), nullptr}};
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 3;
-    args.options = options;
-    void* env = nullptr;
-    if (JNI_CreateJavaVM(&g_bridge.vm, &env, &args) != JNI_OK) {
-        std::fprintf(stderr, "jni_frame_draw_bench: no JVM starts\n");
+    if (!bench_jvm::startBridge("jni_frame_draw_bench", g_bridge.vm, g_bridge.env, g_bridge.type))
         return false;
-    }
-    JNIEnv* e = g_bridge.env = static_cast<JNIEnv*>(env);
-    g_bridge.type = e->FindClass("cargo/bridge/GameBridge");
-    if (failed(e, "loading cargo.bridge.GameBridge")) return false;
+    JNIEnv* e = g_bridge.env;
     g_bridge.frame = e->GetStaticMethodID(g_bridge.type, "frame", "(D)V");
     g_bridge.key = e->GetStaticMethodID(g_bridge.type, "key", "(IZ)V");
     g_bridge.stop = e->GetStaticMethodID(g_bridge.type, "stop", "()V");
