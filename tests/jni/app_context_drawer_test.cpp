@@ -11,55 +11,20 @@
 #include <string>
 
 #include "jni/app_context_drawer.hpp"
-#include "platform/core/sanitizers.hpp"
-#include "platform/platform_classes.hpp"
-#include "platform/scene/resources.hpp"
 #include "platform/scene/runtime.hpp"
 #include "render/egl_context.hpp"
 #include "render/gl.hpp"
 #include "render/offscreen_target.hpp"
+#include "render/render_world_support.hpp"
 #include "render/renderer.hpp"
 
 namespace {
 
-const std::filesystem::path kRenderFixtures = CARGO_TEST_FIXTURES "/render";
 constexpr glm::ivec2 kScreen{320, 180};
 
 /// The render tests' scene of shapes, one frame run, with its log kept.
-class DrawnWorld {
-public:
-    DrawnWorld() : log_(std::make_shared<platform::MemoryLogSink>()) {
-        static const bool registered = [] {
-#if CARGO_ADDRESS_SANITIZER
-            // The software driver rasterises on the calling thread: the leak checker's stop of
-            // every thread at exit then meets none of the driver's workers.
-            setenv("LP_NUM_THREADS", "0", 0);
-#endif
-            platform::registerPlatformClasses();
-            return true;
-        }();
-        (void)registered;
-        auto services = platform::headlessServices();
-        services.log->addSink(log_);
-        services.resources =
-            std::make_shared<platform::ResourceStore>(kRenderFixtures / "resources", services.log);
-        runtime_ = std::make_unique<platform::Runtime>(std::move(services));
-        runtime_->setScreenSize(kScreen.x, kScreen.y);
-        EXPECT_TRUE(runtime_->loadSceneFileNow(kRenderFixtures / "shapes.json"));
-        runtime_->frame();
-    }
-
-    platform::Runtime& runtime() { return *runtime_; }
-
-    [[nodiscard]] int lines(const std::string& text) const {
-        int n = 0;
-        for (const auto& line : log_->lines()) n += line.text.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    std::shared_ptr<platform::MemoryLogSink> log_;
-    std::unique_ptr<platform::Runtime> runtime_;
+struct DrawnWorld : cargo_test::RenderWorld {
+    DrawnWorld() : RenderWorld("shapes.json", kScreen) {}
 };
 
 /// Draws with `drawer` into a framebuffer first cleared to magenta; its picture.
@@ -94,14 +59,14 @@ TEST(AppContextDrawer, WithNoContextAFrameDrawsNothingAndSaysSoOnce) {
     render::EglContext::releaseCurrent();
     jni::AppContextDrawer drawer;
     for (int i = 0; i < 5; ++i) drawer.drawFrame(world.runtime(), kScreen);
-    EXPECT_EQ(world.lines(jni::kNoContextLine), 1);
+    EXPECT_EQ(world.linesContaining(jni::kNoContextLine), 1);
 
     // A frame that draws in between: the next frames without a context say so once more.
     render::EglContext context(render::ShaderTarget::Es30);
     EXPECT_FALSE(untouched(drawnBy(drawer, world.runtime())));
     render::EglContext::releaseCurrent();
     for (int i = 0; i < 3; ++i) drawer.drawFrame(world.runtime(), kScreen);
-    EXPECT_EQ(world.lines(jni::kNoContextLine), 2);
+    EXPECT_EQ(world.linesContaining(jni::kNoContextLine), 2);
     context.makeCurrent();
     drawer.release();
 }
@@ -113,7 +78,7 @@ TEST(AppContextDrawer, DrawsTheRenderersPictureIntoTheBoundFramebuffer) {
     const render::RgbaImage picture = drawnBy(drawer, world.runtime());
     EXPECT_EQ(picture.pixels, rendererPicture(world.runtime()).pixels);
     EXPECT_FALSE(untouched(picture));
-    EXPECT_EQ(world.lines(jni::kNoContextLine), 0);
+    EXPECT_EQ(world.linesContaining(jni::kNoContextLine), 0);
     drawer.release();
 }
 
@@ -123,7 +88,7 @@ TEST(AppContextDrawer, ADesktopGlContextIsNotDrawnInAndSaysSoOnce) {
     jni::AppContextDrawer drawer;
     EXPECT_TRUE(untouched(drawnBy(drawer, world.runtime())));
     EXPECT_TRUE(untouched(drawnBy(drawer, world.runtime())));
-    EXPECT_EQ(world.lines("desktop OpenGL, not OpenGL ES 3.0"), 1);
+    EXPECT_EQ(world.linesContaining("desktop OpenGL, not OpenGL ES 3.0"), 1);
 }
 
 class AfterALostContext : public ::testing::TestWithParam<bool> {};
