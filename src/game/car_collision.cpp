@@ -204,10 +204,6 @@ bool CarCollision::reloadCargo() {
         // Placed by code: physics starts a dynamic body placed anew from rest.
         piece->transform().setLocalPosition(loaded.localPosition);
         piece->transform().setLocalRotation(loaded.localRotation);
-        if (auto* body = piece->getComponent<platform::RigidBody>()) {
-            body->setVelocity(glm::vec3(0.0f));
-            body->setAngularVelocity(glm::vec3(0.0f));
-        }
     }
     return any;
 }

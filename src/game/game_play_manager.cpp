@@ -183,27 +183,28 @@ void GamePlayManager::onTriggerEntered(platform::Collider& other) {
     if (entered.compareTag("Player") || entered.compareTag("luggage")) startSequence("LevelFail", LevelFail());
 }
 
+namespace {
+/// Calls `f` with each cargo loss detector of the loaded scenes.
+template <class F>
+void forEachDetector(platform::Runtime& runtime, F&& f) {
+    runtime.forEachObject([&](platform::SceneObject& o, bool sceneLoaded) {
+        if (!sceneLoaded) return;
+        for (const auto& c : o.components())
+            if (auto* detector = dynamic_cast<LevelFailed*>(c.get())) f(*detector);
+    });
+}
+}  // namespace
+
 bool GamePlayManager::cargoLost() const {
     if (cargoInFailureZone_) return true;
     bool lost = false;
-    runtime().forEachObject([&](platform::SceneObject& o, bool sceneLoaded) {
-        if (lost || !sceneLoaded) return;
-        for (const auto& c : o.components())
-            if (const auto* detector = dynamic_cast<const LevelFailed*>(c.get()); detector && detector->cargoLost()) {
-                lost = true;
-                return;
-            }
-    });
+    forEachDetector(runtime(), [&](const LevelFailed& detector) { lost = lost || detector.cargoLost(); });
     return lost;
 }
 
 void GamePlayManager::forgetCargoLoss() {
     cargoInFailureZone_ = false;
-    runtime().forEachObject([](platform::SceneObject& o, bool sceneLoaded) {
-        if (!sceneLoaded) return;
-        for (const auto& c : o.components())
-            if (auto* detector = dynamic_cast<LevelFailed*>(c.get())) detector->forgetCargoLoss();
-    });
+    forEachDetector(runtime(), [](LevelFailed& detector) { detector.forgetCargoLoss(); });
 }
 
 platform::Sequence GamePlayManager::LevelFail() {
